@@ -1,0 +1,2 @@
+// zanto-korvelim stub.
+int main() { return 0; }

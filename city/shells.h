@@ -1,0 +1,18 @@
+// Shells and bursts of the trucks.
+#pragma once
+
+#include <cstdint>
+
+struct Game;
+struct Truck;
+
+// The firing click for a truck: aims and marks the shot pending when the truck may fire.
+void fire_truck(Truck& truck, int32_t x, int32_t y);
+// Launch test on a periodic tick.
+void latch_launch(Truck& truck);
+// Shell move on a periodic tick (the speed step is the caller's).
+void move_shell(Truck& truck);
+// Flight drawing and arrival, once per pass.
+void step_shell(Truck& truck);
+// Spark rings and streaks, once per pass; the streaks' end costs 15 points.
+void step_burst(Game& g, int32_t t);

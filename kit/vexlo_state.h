@@ -1,0 +1,97 @@
+// The kit's one state record, shared by the kit's own files (and read by tests and tools).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "kit/vexlo.h"
+#include "platform/surface.h"
+
+class WindowSystem;
+
+// Run menu command ids.
+enum {
+  VEXLO_CMD_ANIMATE = 1,
+  VEXLO_CMD_HALT = 2,
+  VEXLO_CMD_ADVANCE_FRAME = 3,
+  VEXLO_CMD_LOGGING = 4,
+  VEXLO_CMD_RECORD_SCRIPT = 5,
+  VEXLO_CMD_PLAYBACK_SCRIPT = 6,
+  VEXLO_CMD_PLAY_ONE_SCRIPT = 7,
+  VEXLO_CMD_QUIT = 8,
+  VEXLO_CMD_GRAYED = 9,
+};
+
+enum {
+  VEXLO_TIMER_ID = 2,
+  VEXLO_TIMER_PERIOD_MS = 50,
+};
+
+// Optional observers that tools install (the runner's trace and frames); none by default.
+struct vexlo_hooks {
+  // Every drawing call as the program made it, before any correction, in the call syntax of
+  // vexlo-draw (one line, ending in a newline).
+  void (*draw_call)(void* context, const char* line) = nullptr;
+  // At the start of every vexlo_next_event.
+  void (*wait_begin)(void* context) = nullptr;
+  // Every event vexlo_next_event returns, with what it returns.
+  void (*event_returned)(void* context, int32_t kind, int32_t x, int32_t y, char key) = nullptr;
+  void* context = nullptr;
+};
+
+struct vexlo_state_record {
+  // Windows and picture.
+  WindowSystem* window_system = nullptr;  // chosen by the program before start-up
+  bool started = false;
+  bool graphics_window_created = false;
+  Surface picture;
+  int32_t origin_x = 0;
+  int32_t origin_y = 0;
+  int32_t picture_dirty = 1;
+
+  // Event wait and animation.
+  int32_t animating = 0;
+  int32_t step_requested = 0;
+  int32_t quit_requested = 0;
+  int32_t timer_ticked = 0;
+  int32_t ctrl_down = 0;
+  int32_t event_kind = -1;
+  int32_t event_x = 0;
+  int32_t event_y = 0;
+  char event_key = 0;
+
+  // Logging and the message store.
+  int32_t logging = 1;
+  char* text_lines[VEXLO_TEXT_LINES] = {};
+  int32_t text_first = -1;
+  int32_t text_end = 0;
+
+  // Scripts.
+  int32_t recording = 0;
+  int32_t playing_back = 0;
+  int32_t play_one_requested = 0;
+  int32_t periodic_count = 0;
+  FILE* script_file = nullptr;
+  bool script_file_writing = false;  // the open file was opened by the writer
+  const char* script_path = "VEXLO.SCR";
+
+  vexlo_hooks hooks;
+};
+
+extern vexlo_state_record vexlo_state;
+
+// The program picks the window system before vexlo_startup (the kit never picks a backend).
+void vexlo_use_window_system(WindowSystem* window_system);
+// Puts the whole record back to its start values, releasing stored lines and closing the script
+// file: for tests and tools that run the kit more than once in one process.
+void vexlo_reset_state();
+
+// Handlers of the platform's messages (kit/windows.cpp), also the dispatch target.
+void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b);
+// The Run menu command with that id (kit/run_menu.cpp).
+void vexlo_run_command(int32_t id);
+// The Run menu's items, in order (kit/run_menu.cpp).
+const struct PlatformMenuItem* vexlo_run_menu_items(int32_t* count);
+// Paints the text window from the message store into a surface of its client size
+// (kit/text_window.cpp).
+void vexlo_paint_text_window(Surface& surface);

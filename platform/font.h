@@ -1,0 +1,40 @@
+// Text: fontconfig matches a face, FreeType renders it. Faces and glyphs are cached here, so a
+// text call costs microseconds even though each kit request logically creates its own font.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/surface.h"
+
+enum FontFace {
+  FONT_FACE_KIT,    // the kit's "VEXLO-font": no such face exists, so the system's default results
+  FONT_FACE_FIXED,  // the fixed-pitch face of the text window (the system's monospace face)
+};
+
+// Pixel size used when a text request asks for size 0.
+constexpr int FONT_DEFAULT_PIXEL_SIZE = 16;
+// Pixel size of the text window's fixed-pitch font.
+constexpr int FONT_FIXED_PIXEL_SIZE = 13;
+
+struct FontMetrics {
+  int ascent = 0;            // rows from the cell's top to the baseline
+  int descent = 0;           // rows from the baseline to the cell's bottom
+  int height = 0;            // ascent + descent: the cell and line height
+  int external_leading = 0;  // extra space the face asks for between lines
+};
+
+// Metrics of a face at a character height (em size) in pixels; 0 means the default size.
+FontMetrics font_metrics(FontFace face, int pixel_size);
+
+// Advance width in pixels of the bytes s[0..n), as Latin-1 characters.
+int64_t font_text_width(FontFace face, int pixel_size, const char* s, size_t n);
+
+// Draws the bytes s[0..n) with the top-left corner of their character cell at (x, top), blending
+// anti-aliased coverage in the colour; the background is left as it is. Clipped to the surface.
+void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
+                    int64_t top, const char* s, size_t n);
+
+// Family name of the face that a FontFace resolved to (for diagnostics and documentation).
+std::string font_family_name(FontFace face);

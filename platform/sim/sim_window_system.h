@@ -1,0 +1,92 @@
+// The simulated window system: a queue of messages filled by the caller and a virtual clock
+// that yields a timer message every 50 virtual ms whenever the queue is empty.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+class SimWindowSystem : public WindowSystem {
+ public:
+  // The virtual clock starts at start_seconds of calendar time.
+  explicit SimWindowSystem(int64_t start_seconds = 0);
+
+  // --- WindowSystem ---
+  int32_t screen_height() override;
+  void create_windows(const PlatformWindowsSpec& spec) override;
+  void show_windows() override;
+  void graphics_client_size(int32_t* width, int32_t* height) override;
+  bool set_text_window_visible(bool visible) override;
+  void check_menu_item(int32_t id, bool checked) override;
+  void start_timer(int32_t id, int32_t period_ms) override;
+  PlatformMessage next_message() override;
+  void post_message(const PlatformMessage& message) override;
+  void post_quit() override;
+  void present_picture(const Surface& picture) override;
+  void invalidate_text_window() override;
+  void text_window_client_size(int32_t* width, int32_t* height) override;
+  void present_text_window(const Surface& surface) override;
+  int64_t calendar_time() override;
+
+  // --- what a test or the runner does as the user ---
+  // A left click at a client pixel of the graphics window.
+  void click(int32_t column, int32_t row);
+  // A typed character: its key-down message, then its character message (and its key-up).
+  void type(char character, PlatformWindow window = PLATFORM_WINDOW_GRAPHICS);
+  // Ctrl+letter: key-downs of Ctrl and the letter, then their key-ups; with shift, Shift too.
+  void ctrl_key(char letter, bool shift = false, PlatformWindow window = PLATFORM_WINDOW_GRAPHICS);
+  // A Run menu command chosen with the mouse.
+  void command(int32_t id);
+  // The user closes the graphics window (destroy message) or the text window.
+  void close_graphics_window();
+  void close_text_window();
+
+  // Called when the queue is empty, before the clock advances; it may post messages (the runner
+  // uses it to end runs that can produce no more events).
+  std::function<void()> on_idle;
+  // Safety net for tests: after this many consecutive synthesized timer messages without any
+  // other message, the quit message is queued instead.
+  int64_t max_idle_ticks = 1000000;
+
+  // --- what a test can read ---
+  const Surface& screen() const { return screen_; }         // the graphics client area
+  const Surface& text_screen() const { return text_screen_; }  // the text window's client area
+  void set_text_window_size(int32_t width, int32_t height);
+  bool text_window_visible() const { return text_visible_; }
+  bool text_window_closed() const { return text_closed_; }
+  bool menu_checked(int32_t id) const;
+  const std::vector<PlatformMenuItem>& menu_items() const { return menu_items_; }
+  std::string menu_title() const { return menu_title_; }
+  const PlatformWindowsSpec& windows_spec() const { return spec_; }
+  int64_t virtual_ms() const { return virtual_ms_; }
+  int64_t timer_messages() const { return timer_messages_; }
+  int64_t present_count() const { return present_count_; }
+  size_t queued() const { return queue_.size(); }
+
+ private:
+  std::deque<PlatformMessage> queue_;
+  Surface screen_;
+  Surface text_screen_;
+  PlatformWindowsSpec spec_;
+  std::vector<PlatformMenuItem> menu_items_;
+  std::vector<std::string> menu_texts_;
+  std::map<int32_t, bool> checks_;
+  std::string menu_title_;
+  int64_t start_seconds_ = 0;
+  int64_t virtual_ms_ = 0;
+  int64_t timer_messages_ = 0;
+  int64_t idle_ticks_ = 0;
+  int64_t present_count_ = 0;
+  int32_t timer_id_ = 0;
+  int32_t timer_period_ms_ = 0;
+  bool timer_started_ = false;
+  bool text_visible_ = false;
+  bool text_closed_ = false;
+  bool text_paint_pending_ = false;
+  bool graphics_destroyed_ = false;
+};

@@ -1,0 +1,107 @@
+// The window-system boundary: what the kit needs from a desktop, and nothing else.
+//
+// Two implementations: platform/gtk (the real program) and platform/sim (a message queue and a
+// virtual clock, for tests and the headless runner). The kit is written once against this
+// interface and never knows which one runs it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/surface.h"
+
+enum PlatformWindow {
+  PLATFORM_WINDOW_GRAPHICS = 0,
+  PLATFORM_WINDOW_TEXT = 1,
+};
+
+// One message of the window system, as the kit's handlers see it.
+enum PlatformMessageKind {
+  PLATFORM_MSG_NONE = 0,
+  PLATFORM_MSG_SIZE,         // a = client width, b = client height
+  PLATFORM_MSG_PAINT,        // the window asks to be repainted
+  PLATFORM_MSG_KEY_DOWN,     // a = key code (PLATFORM_KEY_*)
+  PLATFORM_MSG_KEY_UP,       // a = key code
+  PLATFORM_MSG_CHAR,         // a = the character typed, 0..255
+  PLATFORM_MSG_LBUTTON_DOWN, // a = client column, b = client row (unsigned 16-bit values)
+  PLATFORM_MSG_COMMAND,      // a = menu command id
+  PLATFORM_MSG_TIMER,        // a = timer id
+  PLATFORM_MSG_DESTROY,      // the window is being destroyed
+  PLATFORM_MSG_QUIT,         // the platform's quit message: ends the message loop
+  PLATFORM_MSG_OTHER,        // anything else (mouse movement, focus ...): default handling only
+};
+
+// Key codes of key-down and key-up messages: letters are their upper-case ASCII codes,
+// digits their ASCII codes.
+enum PlatformKey {
+  PLATFORM_KEY_CONTROL = 0x11,
+  PLATFORM_KEY_SHIFT = 0x10,
+  PLATFORM_KEY_OTHER = 0xFF,
+};
+
+struct PlatformMessage {
+  int32_t window = PLATFORM_WINDOW_GRAPHICS;
+  int32_t kind = PLATFORM_MSG_NONE;
+  int32_t a = 0;
+  int32_t b = 0;
+};
+
+// One entry of the graphics window's menu. Texts mark the mnemonic with '&' and carry the
+// accelerator text after a tab.
+struct PlatformMenuItem {
+  const char* text = nullptr;  // nullptr for a separator
+  int32_t id = 0;
+  bool checkable = false;
+  bool checked = false;
+  bool grayed = false;
+};
+
+struct PlatformWindowsSpec {
+  const char* graphics_title = "";
+  int32_t graphics_x = 0, graphics_y = 0;
+  int32_t client_width = 601, client_height = 501;  // the graphics window's drawing area
+  const char* menu_title = "";                      // the one pop-up of the menu bar
+  const PlatformMenuItem* menu_items = nullptr;
+  int32_t menu_item_count = 0;
+  const char* text_title = "";
+  int32_t text_x = 0, text_y = 0;
+  int32_t text_width = 601, text_height = 300;
+  int32_t show_mode = 0;  // as the program's entry received it
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Height of the screen in pixels.
+  virtual int32_t screen_height() = 0;
+  // Creates (but does not show) both windows and the graphics window's menu.
+  virtual void create_windows(const PlatformWindowsSpec& spec) = 0;
+  // Shows both windows, text window first; then queues the size messages they report.
+  virtual void show_windows() = 0;
+  // Client size of the graphics window.
+  virtual void graphics_client_size(int32_t* width, int32_t* height) = 0;
+  // Shows or hides the text window; returns true if it was visible before.
+  virtual bool set_text_window_visible(bool visible) = 0;
+  virtual void check_menu_item(int32_t id, bool checked) = 0;
+  // Starts a repeating timer on the graphics window.
+  virtual void start_timer(int32_t id, int32_t period_ms) = 0;
+
+  // Blocks until the next message is there and returns it. Key presses arrive as a key-down
+  // message followed by the character message in a later call.
+  virtual PlatformMessage next_message() = 0;
+  // Queues a message after those already waiting.
+  virtual void post_message(const PlatformMessage& message) = 0;
+  // Queues the platform's quit message.
+  virtual void post_quit() = 0;
+
+  // Copies the whole picture to the graphics window's client area at (0, 0).
+  virtual void present_picture(const Surface& picture) = 0;
+  // Asks for a paint message of the text window, once, however often it is called.
+  virtual void invalidate_text_window() = 0;
+  virtual void text_window_client_size(int32_t* width, int32_t* height) = 0;
+  // Shows a surface painted for the text window's client area.
+  virtual void present_text_window(const Surface& surface) = 0;
+
+  // Calendar time in seconds (the runner's virtual clock, or the real one).
+  virtual int64_t calendar_time() = 0;
+};

@@ -1,0 +1,2 @@
+// vexlo_draw stub.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// vexlo_example stub.
+int main() { return 0; }

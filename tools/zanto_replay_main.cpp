@@ -1,0 +1,2 @@
+// zanto_replay stub.
+int main() { return 0; }
