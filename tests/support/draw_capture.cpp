@@ -1,0 +1,31 @@
+// Test support: the kit on the simulated window system, with captured drawing calls.
+#include "tests/support/draw_capture.h"
+
+#include <cstring>
+
+KitSession::KitSession(int64_t start_seconds)
+    : sim_(std::make_unique<SimWindowSystem>(start_seconds)) {
+  vexlo_reset_state();
+  vexlo_use_window_system(sim_.get());
+  vexlo_startup(nullptr, nullptr, "", 1);
+  vexlo_state.hooks.draw_call = &KitSession::on_draw_call;
+  vexlo_state.hooks.context = this;
+}
+
+KitSession::~KitSession() {
+  vexlo_state.hooks = vexlo_hooks();
+  vexlo_reset_state();
+}
+
+void KitSession::on_draw_call(void* context, const char* line) {
+  auto* self = static_cast<KitSession*>(context);
+  size_t n = std::strlen(line);
+  if (n > 0 && line[n - 1] == '\n') --n;
+  self->calls_.emplace_back(line, n);
+}
+
+std::vector<std::string> KitSession::take_calls() {
+  std::vector<std::string> out;
+  out.swap(calls_);
+  return out;
+}
