@@ -1,7 +1,9 @@
 // The kit's state record.
 #include <cstdlib>
+#include <ctime>
 
 #include "kit/vexlo_state.h"
+#include "platform/window_system.h"
 
 vexlo_state_record vexlo_state;
 
@@ -16,4 +18,9 @@ void vexlo_reset_state() {
   }
   if (vexlo_state.script_file != nullptr) std::fclose(vexlo_state.script_file);
   vexlo_state = vexlo_state_record();
+}
+
+int64_t vexlo_time() {
+  if (vexlo_state.window_system != nullptr) return vexlo_state.window_system->calendar_time();
+  return static_cast<int64_t>(std::time(nullptr));
 }

@@ -98,6 +98,10 @@ int vexlo_set_logging(int32_t on);
 // Non-zero if the text window was visible before the call.
 int vexlo_set_text_window_visible(int32_t visible);
 
+// Calendar time in seconds as the window system's clock gives it (the headless runner's clock is
+// virtual).
+int64_t vexlo_time();
+
 // --- drawing (each returns 1; the formatted text returns its character count) ---
 int vexlo_draw_pixel(int32_t colour, int32_t x, int32_t y);
 int vexlo_draw_circle(int32_t colour, int32_t x, int32_t y, int32_t radius);
