@@ -1,12 +1,16 @@
 // A game's course: new game, levels, game over and the high-score table.
 #include "game/course.h"
 
+#include <algorithm>
+
 #include "aircraft/hits.h"
 #include "city/building_debris.h"
 #include "city/city.h"
 #include "city/trucks.h"
 #include "game/game.h"
+#include "game/game_math.h"
 #include "game/game_random.h"
+#include "game/menus.h"
 #include "kit/vexlo.h"
 
 void new_game(Game& g) {
@@ -79,8 +83,83 @@ void generate_mountains(Game& g) {
   }
 }
 
-void level_step(Game&) {}
-void game_over_test(Game&) {}
-void game_over_step(Game&) {}
-void offer_high_score(Game&) {}
-void draw_high_scores(const Game&) {}
+void level_step(Game& g) {
+  // kills_required is still the previous pass's, so the level rises by at most one per pass.
+  if (g.kills >= g.kills_required) {
+    g.level += 1;
+    g.level_banner_passes = 0;
+  }
+  if (g.level_banner_passes < 20) {
+    vexlo_draw_rectangle(VEXLO_GRAY_50, 40, 12, -40, -12, 0);
+    vexlo_draw_rectangle(VEXLO_BLACK, 40, 12, -40, -12, 1);
+    vexlo_draw_rectangle(VEXLO_BLACK, 38, 10, -38, -10, 1);
+    vexlo_draw_formatted_text(VEXLO_WHITE, -23, -9, 15, "Level %d", g.level);
+    g.level_banner_passes += 1;
+  }
+  // The aircraft tables have 40 slots; from level 82 (bombers) and 120 (helicopters) the rule
+  // asks for more, so the counts stop at the tables' size.
+  g.helicopter_count = std::min<int32_t>(g.level / 3 + 1, HELICOPTER_SLOTS);
+  g.bomber_count = std::min<int32_t>(g.level / 2, BOMBER_SLOTS);
+  const double level = g.level;
+  g.kills_required = round_int(level * level * 0.5);
+}
+
+void game_over_test(Game& g) {
+  bool city_gone = true;
+  for (int32_t b = 0; b < g.building_count && city_gone; ++b) {
+    if (g.buildings[b].destroyed != 1) city_gone = false;
+  }
+  if (city_gone) g.game_over = 1;
+  if (g.game_over == 1) game_over_step(g);
+}
+
+void offer_high_score(Game& g) {
+  if (g.score <= 0) return;
+  for (int k = 0; k < HIGH_SCORE_COUNT; ++k) {
+    // Compared with entry k's content before this step moves it down.
+    if (g.score > g.high_scores[k].points) {
+      if (k > 0) g.high_scores[k - 1] = g.high_scores[k];
+      g.high_scores[k] = {g.score, g.level};
+      g.scores_beaten += 1;
+    }
+  }
+}
+
+void game_over_step(Game& g) {
+  if (g.game_over_recorded == 0) offer_high_score(g);
+  g.game_over_recorded = 1;
+  for (Truck& t : g.trucks) t.armed = 0;
+
+  vexlo_draw_rectangle(VEXLO_GRAY_50, 100, 80, -100, -80, 0);
+  vexlo_draw_rectangle(VEXLO_BLACK, 100, 80, -100, -80, 1);
+  vexlo_draw_rectangle(VEXLO_BLACK, 98, 78, -98, -78, 1);
+  draw_menu_button(-50, -60);
+  vexlo_draw_text(VEXLO_WHITE, -75, -68, 12, "New Game");
+  draw_menu_button(50, -60);
+  vexlo_draw_text(VEXLO_WHITE, 40, -68, 12, "Quit");
+  vexlo_draw_text(VEXLO_RED, -90, 20, 30, "GAME OVER");
+  if (g.scores_beaten > 1) {
+    vexlo_draw_text(VEXLO_WHITE, -55, -10, 15, "Congratulations!");
+    vexlo_draw_text(VEXLO_WHITE, -75, -25, 15, "You got got a high score.");
+  }
+}
+
+void draw_high_scores(const Game& g) {
+  vexlo_draw_rectangle(VEXLO_GRAY_50, 100, 100, -100, -100, 0);
+  vexlo_draw_rectangle(VEXLO_BLACK, 100, 100, -100, -100, 1);
+  vexlo_draw_rectangle(VEXLO_BLACK, 98, 98, -98, -98, 1);
+  vexlo_draw_text(VEXLO_WHITE, -35, 80, 15, "High Scores");
+  draw_menu_button(0, -85);
+  vexlo_draw_text(VEXLO_WHITE, -10, -92, 12, "Back");
+  for (int32_t n = 1; n <= HIGH_SCORE_COUNT; ++n) {
+    vexlo_draw_formatted_text(VEXLO_WHITE, -80, 60 - 15 * (n - 1), 12, "%d.)", n);
+  }
+  // Entry 9, the best, stands on the first row.
+  for (int32_t k = 0; k < HIGH_SCORE_COUNT; ++k) {
+    const HighScore& entry = g.high_scores[k];
+    if (entry.points == 0) continue;
+    const int32_t y = -75 + 15 * k;
+    vexlo_draw_formatted_text(VEXLO_WHITE, -60, y, 12, "points: %d", entry.points);
+    vexlo_draw_formatted_text(VEXLO_WHITE, 20, y, 12, "level: %d", entry.level);
+  }
+}

@@ -1,16 +1,325 @@
-// Drawing calls stub: filled in by the drawing work.
+// The drawing calls: check and correct the arguments, log, and render one request into the
+// picture. Also the palette.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "kit/draw_call.h"
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
+#include "platform/font.h"
+#include "platform/raster.h"
 
-int vexlo_draw_pixel(int32_t, int32_t, int32_t) { return 1; }
-int vexlo_draw_circle(int32_t, int32_t, int32_t, int32_t) { return 1; }
-int vexlo_draw_triangle(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
-int vexlo_draw_rectangle(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
-int vexlo_draw_oval(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
-int vexlo_draw_line(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
-int vexlo_draw_text(int32_t, int32_t, int32_t, int32_t, const char*) { return 1; }
-int vexlo_draw_formatted_text(int32_t, int32_t, int32_t, int32_t, const char*, ...) { return 0; }
-int32_t vexlo_check_colour(int32_t colour) { return colour; }
-void vexlo_render(const vexlo_draw_request*) {}
-const char* vexlo_colour_name(int32_t) { return ""; }
-uint32_t vexlo_colour_value(int32_t) { return 0; }
+namespace {
+
+struct PaletteEntry {
+  const char* name;
+  uint32_t value;
+};
+
+constexpr PaletteEntry kPalette[VEXLO_COLOUR_COUNT] = {
+    {"black", 0x000000},     {"white", 0xffffff},        {"red", 0xff0000},
+    {"green", 0x00ff00},     {"blue", 0x0000ff},         {"yellow", 0xffff00},
+    {"magenta", 0xff00ff},   {"cyan", 0x00ffff},         {"purple", 0x9900cc},
+    {"navy blue", 0x003399}, {"dusty plum", 0x996699},   {"ice blue", 0x99ffff},
+    {"turquoise", 0x99ffcc}, {"orange", 0xff6600},       {"brown", 0x996633},
+    {"pink", 0xff99cc},      {"chalk", 0xffff99},        {"gold", 0xcc9933},
+    {"peach", 0xff9966},     {"forest green", 0x006633}, {"sea green", 0x33cc99},
+    {"olive", 0x999933},     {"50% gray", 0x808080},     {"20% gray", 0xcccccc},
+};
+
+constexpr int32_t kMaxTextSize = 127;
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
+
+// Reports the call to the trace hook, if one is installed, before anything is corrected.
+void trace_call(int32_t kind, std::initializer_list<int32_t> args, const char* text = nullptr,
+                size_t text_length = 0) {
+  if (vexlo_state.hooks.draw_call == nullptr) return;
+  vexlo_draw_call call;
+  call.kind = kind;
+  int i = 0;
+  for (int32_t a : args) call.args[i++] = a;
+  if (text != nullptr) call.text.assign(text, text_length);
+  std::string line = vexlo_format_draw_call(call);
+  line += '\n';
+  vexlo_state.hooks.draw_call(vexlo_state.hooks.context, line.c_str());
+}
+
+// -v for a negative v; the most negative value has no positive twin and becomes the largest.
+int32_t negated(int32_t v) {
+  return v == kInt32Min ? kInt32Max : -v;
+}
+
+int32_t check_radius(int32_t radius) {
+  if (radius >= 0) return radius;
+  const int32_t corrected = negated(radius);
+  vexlo_message("Radius of %d not possible, using radius %d\n", radius, corrected);
+  return corrected;
+}
+
+int32_t check_width(int32_t width) {
+  if (width >= 0) return width;
+  const int32_t corrected = negated(width);
+  vexlo_message("Width of %d not possible, using width %d\n", width, corrected);
+  return corrected;
+}
+
+int32_t check_size(int32_t size) {
+  if (size < 0) {
+    const int32_t corrected = negated(size);
+    vexlo_message("ptsize of %d not possible, using ptsize %d\n", size, corrected);
+    size = corrected;
+  }
+  if (size > kMaxTextSize) {
+    vexlo_message("ptsize of %d not possible, using ptsize %d\n", size, kMaxTextSize);
+    size = kMaxTextSize;
+  }
+  return size;
+}
+
+// Left before right, upper (larger y) before lower.
+void order_corners(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 < y2) std::swap(y1, y2);
+}
+
+// A circle's box edge; saturates where the centre plus the radius leaves the 32-bit range.
+int32_t saturated_sum(int32_t a, int64_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > kInt32Max) return kInt32Max;
+  if (sum < kInt32Min) return kInt32Min;
+  return static_cast<int32_t>(sum);
+}
+
+vexlo_draw_request make_request(int32_t kind, int32_t colour, int32_t width, int32_t x1, int32_t y1,
+                                int32_t x2, int32_t y2) {
+  vexlo_draw_request request{};
+  request.kind = kind;
+  request.colour = colour;
+  request.width = width;
+  request.x1 = x1;
+  request.y1 = y1;
+  request.x2 = x2;
+  request.y2 = y2;
+  return request;
+}
+
+// The text call after tracing: shared by the plain and the formatted form.
+void draw_text(int32_t colour, int32_t x, int32_t y, int32_t size, const char* text) {
+  size = check_size(size);
+  colour = vexlo_check_colour(colour);
+  if (vexlo_state.logging)
+    vexlo_message("%s text at (%d,%d), \"%s\"\n", vexlo_colour_name(colour), x, y, text);
+
+  // The request owns a copy of the string for as long as it is rendered.
+  const size_t length = std::strlen(text);
+  auto* copy = static_cast<char*>(std::malloc(length + 1));
+  if (copy == nullptr) {
+    vexlo_state.picture_dirty = 1;
+    return;
+  }
+  std::memcpy(copy, text, length + 1);
+  vexlo_draw_request request = make_request(VEXLO_SHAPE_TEXT, colour, 0, x, y, size, 0);
+  request.text = copy;
+  vexlo_render(&request);
+  std::free(copy);
+}
+
+void ensure_picture() {
+  Surface& picture = vexlo_state.picture;
+  if (picture.pixels.empty())
+    surface_init(picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, kPalette[VEXLO_BLACK].value);
+}
+
+void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px, int64_t py) {
+  const uint32_t colour = kPalette[request.colour].value;
+  const int32_t size = request.x2;
+  const int64_t h = font_metrics(FONT_FACE_KIT, size).height;
+  const char* line = request.text;
+  for (int64_t k = 0;; ++k) {
+    const char* end = std::strchr(line, '\n');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
+    if (n > 0) font_draw_text(picture, FONT_FACE_KIT, size, colour, px, py + (k - 1) * h, line, n);
+    if (end == nullptr) break;
+    line = end + 1;
+  }
+}
+
+}  // namespace
+
+const char* vexlo_colour_name(int32_t colour) {
+  if (colour < 0 || colour >= VEXLO_COLOUR_COUNT) return "";
+  return kPalette[colour].name;
+}
+
+uint32_t vexlo_colour_value(int32_t colour) {
+  if (colour < 0 || colour >= VEXLO_COLOUR_COUNT) return 0;
+  return kPalette[colour].value;
+}
+
+int32_t vexlo_check_colour(int32_t colour) {
+  if (colour >= 0 && colour < VEXLO_COLOUR_COUNT) return colour;
+  vexlo_message("Illegal color %d; using RED.\n", colour);
+  return VEXLO_RED;
+}
+
+void vexlo_render(const vexlo_draw_request* request) {
+  ensure_picture();
+  Surface& picture = vexlo_state.picture;
+  const int64_t ox = vexlo_state.origin_x;
+  const int64_t oy = vexlo_state.origin_y;
+  const auto px = [ox](int32_t x) { return ox + x; };
+  const auto py = [oy](int32_t y) { return oy - y; };
+  const uint32_t colour = kPalette[request->colour].value;
+  const Pen pen{request->width, colour};
+  const Brush brush{request->width != 0, colour};
+
+  switch (request->kind) {
+    case VEXLO_SHAPE_TRIANGLE: {
+      const int64_t xs[3] = {px(request->x1), px(request->x2), px(request->x3)};
+      const int64_t ys[3] = {py(request->y1), py(request->y2), py(request->y3)};
+      raster_triangle(picture, pen, brush, xs, ys);
+      break;
+    }
+    case VEXLO_SHAPE_RECTANGLE:
+      raster_rectangle(picture, pen, brush, px(request->x1), py(request->y1), px(request->x2) + 1,
+                       py(request->y2) + 1);
+      break;
+    case VEXLO_SHAPE_OVAL:
+      raster_ellipse(picture, pen, brush, px(request->x1), py(request->y1), px(request->x2) + 1,
+                     py(request->y2) + 1);
+      break;
+    case VEXLO_SHAPE_LINE:
+      raster_line(picture, pen, px(request->x1), py(request->y1), px(request->x2), py(request->y2));
+      break;
+    case VEXLO_SHAPE_PIXEL:
+      raster_pixel(picture, px(request->x1), py(request->y1), colour);
+      break;
+    case VEXLO_SHAPE_TEXT:
+      render_text(picture, *request, px(request->x1), py(request->y1));
+      break;
+    default:
+      break;
+  }
+  vexlo_state.picture_dirty = 1;
+}
+
+int vexlo_draw_pixel(int32_t colour, int32_t x, int32_t y) {
+  trace_call(VEXLO_CALL_PIXEL, {colour, x, y});
+  colour = vexlo_check_colour(colour);
+  if (vexlo_state.logging) vexlo_message("%s pixel at (%d,%d)\n", vexlo_colour_name(colour), x, y);
+  const vexlo_draw_request request = make_request(VEXLO_SHAPE_PIXEL, colour, 0, x, y, 0, 0);
+  vexlo_render(&request);
+  return 1;
+}
+
+int vexlo_draw_circle(int32_t colour, int32_t x, int32_t y, int32_t radius) {
+  trace_call(VEXLO_CALL_CIRCLE, {colour, x, y, radius});
+  colour = vexlo_check_colour(colour);
+  radius = check_radius(radius);
+  if (vexlo_state.logging)
+    vexlo_message("%s circle at (%d,%d), radius %d\n", vexlo_colour_name(colour), x, y, radius);
+  const vexlo_draw_request request = make_request(
+      VEXLO_SHAPE_OVAL, colour, 0, saturated_sum(x, -int64_t{radius}), saturated_sum(y, radius),
+      saturated_sum(x, radius), saturated_sum(y, -int64_t{radius}));
+  vexlo_render(&request);
+  return 1;
+}
+
+int vexlo_draw_triangle(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                        int32_t y3, int32_t width) {
+  trace_call(VEXLO_CALL_TRIANGLE, {colour, x1, y1, x2, y2, x3, y3, width});
+  colour = vexlo_check_colour(colour);
+  width = check_width(width);
+  if (vexlo_state.logging)
+    vexlo_message("%s triangle at (%d,%d), (%d,%d), (%d,%d)\n", vexlo_colour_name(colour), x1, y1,
+                  x2, y2, x3, y3);
+  vexlo_draw_request request = make_request(VEXLO_SHAPE_TRIANGLE, colour, width, x1, y1, x2, y2);
+  request.x3 = x3;
+  request.y3 = y3;
+  vexlo_render(&request);
+  return 1;
+}
+
+int vexlo_draw_rectangle(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         int32_t width) {
+  trace_call(VEXLO_CALL_RECTANGLE, {colour, x1, y1, x2, y2, width});
+  order_corners(x1, y1, x2, y2);
+  colour = vexlo_check_colour(colour);
+  width = check_width(width);
+  if (vexlo_state.logging) {
+    const char* name = vexlo_colour_name(colour);
+    if (width == 0)
+      vexlo_message("%s rectangle with bounding box (%d,%d) to (%d,%d), filled\n", name, x1, y1, x2,
+                    y2);
+    else
+      vexlo_message("%s rectangle with bounding box (%d,%d) to (%d,%d) with line width %d\n", name,
+                    x1, y1, x2, y2, width);
+  }
+  const vexlo_draw_request request =
+      make_request(VEXLO_SHAPE_RECTANGLE, colour, width, x1, y1, x2, y2);
+  vexlo_render(&request);
+  return 1;
+}
+
+int vexlo_draw_oval(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width) {
+  trace_call(VEXLO_CALL_OVAL, {colour, x1, y1, x2, y2, width});
+  order_corners(x1, y1, x2, y2);
+  width = check_width(width);
+  colour = vexlo_check_colour(colour);
+  if (vexlo_state.logging) {
+    const char* name = vexlo_colour_name(colour);
+    if (width == 0)
+      vexlo_message("%s oval with bounding box (%d,%d) to (%d,%d), filled\n", name, x1, y1, x2, y2);
+    else
+      vexlo_message("%s oval with bounding box (%d,%d) to (%d,%d), line width %d\n", name, x1, y1,
+                    x2, y2, width);
+  }
+  const vexlo_draw_request request = make_request(VEXLO_SHAPE_OVAL, colour, width, x1, y1, x2, y2);
+  vexlo_render(&request);
+  return 1;
+}
+
+int vexlo_draw_line(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width) {
+  trace_call(VEXLO_CALL_LINE, {colour, x1, y1, x2, y2, width});
+  width = check_width(width);
+  colour = vexlo_check_colour(colour);
+  if (vexlo_state.logging)
+    vexlo_message("%s line from (%d,%d) to (%d,%d), width %d\n", vexlo_colour_name(colour), x1, y1,
+                  x2, y2, width);
+  const int32_t pen_width = width > 1 ? width : 1;
+  const vexlo_draw_request request =
+      make_request(VEXLO_SHAPE_LINE, colour, pen_width, x1, y1, x2, y2);
+  vexlo_render(&request);
+  return 1;
+}
+
+int vexlo_draw_text(int32_t colour, int32_t x, int32_t y, int32_t size, const char* text) {
+  trace_call(VEXLO_CALL_TEXT, {colour, x, y, size}, text, std::strlen(text));
+  draw_text(colour, x, y, size, text);
+  return 1;
+}
+
+int vexlo_draw_formatted_text(int32_t colour, int32_t x, int32_t y, int32_t size,
+                              const char* format, ...) {
+  char buffer[VEXLO_FORMAT_BUFFER];
+  va_list args;
+  va_start(args, format);
+  int count = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  // vsnprintf answers with the length it would have written; what is drawn is what fits.
+  if (count < 0) {
+    buffer[0] = '\0';
+    count = 0;
+  } else if (count >= VEXLO_FORMAT_BUFFER) {
+    count = VEXLO_FORMAT_BUFFER - 1;
+  }
+  trace_call(VEXLO_CALL_TEXT, {colour, x, y, size}, buffer, std::strlen(buffer));
+  draw_text(colour, x, y, size, buffer);
+  return count;
+}

@@ -1,5 +1,50 @@
-// Message store stub.
+// The message store: the last 25 messages and log lines, which the text window shows.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
+#include "platform/window_system.h"
 
-int vexlo_message(const char*, ...) { return 0; }
+namespace {
+
+int32_t next_slot(int32_t slot) {
+  return (slot + 1) % VEXLO_TEXT_LINES;
+}
+
+}  // namespace
+
+int vexlo_message(const char* format, ...) {
+  char buffer[VEXLO_FORMAT_BUFFER];
+  va_list args;
+  va_start(args, format);
+  int count = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  // vsnprintf answers with the length it would have written; report what the buffer holds.
+  if (count < 0) {
+    buffer[0] = '\0';
+    count = 0;
+  } else if (count >= VEXLO_FORMAT_BUFFER) {
+    count = VEXLO_FORMAT_BUFFER - 1;
+  }
+
+  // Allocate before dropping the oldest line, so that running out of memory loses only this one.
+  auto* copy = static_cast<char*>(std::malloc(static_cast<size_t>(count) + 1));
+  if (copy == nullptr) return count;
+  std::memcpy(copy, buffer, static_cast<size_t>(count) + 1);
+
+  vexlo_state_record& s = vexlo_state;
+  if (s.text_first == s.text_end) {
+    std::free(s.text_lines[s.text_first]);
+    s.text_lines[s.text_first] = nullptr;
+    s.text_first = next_slot(s.text_first);
+  }
+  s.text_lines[s.text_end] = copy;
+  if (s.text_first == -1) s.text_first = s.text_end;
+  s.text_end = next_slot(s.text_end);
+
+  if (s.window_system != nullptr && s.started) s.window_system->invalidate_text_window();
+  return count;
+}

@@ -1,27 +1,206 @@
-// Simulated window system stub.
+// The simulated window system: messages come from a queue the caller fills; when it runs dry,
+// a pending text-window paint comes first, then the virtual clock advances to the next tick.
 #include "platform/sim/sim_window_system.h"
 
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0) {
+  PlatformMessage message;
+  message.window = window;
+  message.kind = kind;
+  message.a = a;
+  message.b = b;
+  return message;
+}
+
+// Key code of a key-down or key-up, as a keyboard reports it: letters upper case, digits as
+// themselves, everything else one code.
+int32_t key_code(char character) {
+  const auto c = static_cast<unsigned char>(character);
+  if (std::isalpha(c) != 0) return std::toupper(c);
+  if (std::isdigit(c) != 0) return c;
+  return PLATFORM_KEY_OTHER;
+}
+
+}  // namespace
+
 SimWindowSystem::SimWindowSystem(int64_t start_seconds) : start_seconds_(start_seconds) {}
+
 int32_t SimWindowSystem::screen_height() { return 1024; }
-void SimWindowSystem::create_windows(const PlatformWindowsSpec& spec) { spec_ = spec; }
-void SimWindowSystem::show_windows() {}
-void SimWindowSystem::graphics_client_size(int32_t* w, int32_t* h) { *w = 601; *h = 501; }
-bool SimWindowSystem::set_text_window_visible(bool) { return false; }
-void SimWindowSystem::check_menu_item(int32_t, bool) {}
-void SimWindowSystem::start_timer(int32_t, int32_t) {}
-PlatformMessage SimWindowSystem::next_message() { PlatformMessage m; m.kind = PLATFORM_MSG_QUIT; return m; }
-void SimWindowSystem::post_message(const PlatformMessage& m) { queue_.push_back(m); }
-void SimWindowSystem::post_quit() {}
-void SimWindowSystem::present_picture(const Surface&) {}
-void SimWindowSystem::invalidate_text_window() {}
-void SimWindowSystem::text_window_client_size(int32_t* w, int32_t* h) { *w = 601; *h = 300; }
-void SimWindowSystem::present_text_window(const Surface&) {}
-int64_t SimWindowSystem::calendar_time() { return start_seconds_; }
-void SimWindowSystem::click(int32_t, int32_t) {}
-void SimWindowSystem::type(char, PlatformWindow) {}
-void SimWindowSystem::ctrl_key(char, bool, PlatformWindow) {}
-void SimWindowSystem::command(int32_t) {}
-void SimWindowSystem::close_graphics_window() {}
-void SimWindowSystem::close_text_window() {}
-void SimWindowSystem::set_text_window_size(int32_t, int32_t) {}
-bool SimWindowSystem::menu_checked(int32_t) const { return false; }
+
+void SimWindowSystem::create_windows(const PlatformWindowsSpec& spec) {
+  spec_ = spec;
+  // Own copies of the menu texts: the caller's table need not outlive this call.
+  menu_texts_.clear();
+  menu_items_.clear();
+  checks_.clear();
+  const int32_t count = spec.menu_items == nullptr ? 0 : std::max(spec.menu_item_count, 0);
+  menu_texts_.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const PlatformMenuItem& item = spec.menu_items[i];
+    menu_texts_.emplace_back(item.text == nullptr ? "" : item.text);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    PlatformMenuItem item = spec.menu_items[i];
+    if (item.text != nullptr) item.text = menu_texts_[static_cast<size_t>(i)].c_str();
+    menu_items_.push_back(item);
+    if (item.text != nullptr && item.checkable) checks_[item.id] = item.checked;
+  }
+  menu_title_ = spec.menu_title == nullptr ? "" : spec.menu_title;
+  spec_.menu_items = menu_items_.data();
+  graphics_title_ = spec.graphics_title == nullptr ? "" : spec.graphics_title;
+  text_title_ = spec.text_title == nullptr ? "" : spec.text_title;
+  spec_.graphics_title = graphics_title_.c_str();
+  spec_.text_title = text_title_.c_str();
+  spec_.menu_title = menu_title_.c_str();
+  surface_init(screen_, std::max(spec.client_width, 0), std::max(spec.client_height, 0), 0);
+  set_text_window_size(spec.text_width, spec.text_height);
+  text_paint_pending_ = false;
+}
+
+void SimWindowSystem::show_windows() {
+  if (!text_closed_) {
+    text_visible_ = true;
+    text_paint_pending_ = true;
+  }
+}
+
+void SimWindowSystem::graphics_client_size(int32_t* width, int32_t* height) {
+  *width = spec_.client_width;
+  *height = spec_.client_height;
+}
+
+bool SimWindowSystem::set_text_window_visible(bool visible) {
+  if (text_closed_) return false;
+  const bool was_visible = text_visible_;
+  text_visible_ = visible;
+  if (visible && !was_visible) text_paint_pending_ = true;
+  return was_visible;
+}
+
+void SimWindowSystem::check_menu_item(int32_t id, bool checked) { checks_[id] = checked; }
+
+void SimWindowSystem::start_timer(int32_t id, int32_t period_ms) {
+  timer_id_ = id;
+  timer_period_ms_ = std::max(period_ms, 1);
+  timer_started_ = !graphics_destroyed_;
+}
+
+PlatformMessage SimWindowSystem::next_message() {
+  if (!queue_.empty()) {
+    PlatformMessage message = queue_.front();
+    queue_.pop_front();
+    idle_ticks_ = 0;
+    if (message.window == PLATFORM_WINDOW_GRAPHICS && message.kind == PLATFORM_MSG_DESTROY) {
+      // The window's timer ends with the window.
+      graphics_destroyed_ = true;
+      timer_started_ = false;
+    }
+    return message;
+  }
+  // Painting has a lower priority than any queued message, and a higher one than the timer.
+  if (text_paint_pending_ && text_visible_ && !text_closed_) {
+    text_paint_pending_ = false;
+    return make_message(PLATFORM_WINDOW_TEXT, PLATFORM_MSG_PAINT);
+  }
+  if (on_idle) {
+    on_idle();
+    if (!queue_.empty()) return next_message();
+  }
+  // With no timer, or after too long with nothing but ticks, nothing could ever end the wait.
+  if (!timer_started_ || idle_ticks_ >= max_idle_ticks) {
+    return make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT);
+  }
+  ++idle_ticks_;
+  ++timer_messages_;
+  virtual_ms_ += timer_period_ms_;
+  return make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, timer_id_);
+}
+
+void SimWindowSystem::post_message(const PlatformMessage& message) { queue_.push_back(message); }
+
+void SimWindowSystem::post_quit() {
+  queue_.push_back(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT));
+}
+
+void SimWindowSystem::present_picture(const Surface& picture) {
+  ++present_count_;
+  const int32_t width = std::min(screen_.width, picture.width);
+  const int32_t height = std::min(screen_.height, picture.height);
+  for (int32_t row = 0; row < height; ++row) {
+    const auto from = picture.pixels.begin() + static_cast<ptrdiff_t>(row) * picture.width;
+    std::copy(from, from + width,
+              screen_.pixels.begin() + static_cast<ptrdiff_t>(row) * screen_.width);
+  }
+}
+
+void SimWindowSystem::invalidate_text_window() {
+  if (!text_closed_) text_paint_pending_ = true;
+}
+
+void SimWindowSystem::text_window_client_size(int32_t* width, int32_t* height) {
+  *width = text_screen_.width;
+  *height = text_screen_.height;
+}
+
+void SimWindowSystem::present_text_window(const Surface& surface) {
+  if (text_closed_) return;
+  const int32_t width = std::min(text_screen_.width, surface.width);
+  const int32_t height = std::min(text_screen_.height, surface.height);
+  for (int32_t row = 0; row < height; ++row) {
+    const auto from = surface.pixels.begin() + static_cast<ptrdiff_t>(row) * surface.width;
+    std::copy(from, from + width,
+              text_screen_.pixels.begin() + static_cast<ptrdiff_t>(row) * text_screen_.width);
+  }
+}
+
+int64_t SimWindowSystem::calendar_time() { return start_seconds_ + virtual_ms_ / 1000; }
+
+void SimWindowSystem::click(int32_t column, int32_t row) {
+  post_message(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, column, row));
+}
+
+void SimWindowSystem::type(char character, PlatformWindow window) {
+  const int32_t key = key_code(character);
+  post_message(make_message(window, PLATFORM_MSG_KEY_DOWN, key));
+  post_message(make_message(window, PLATFORM_MSG_CHAR, static_cast<unsigned char>(character)));
+  post_message(make_message(window, PLATFORM_MSG_KEY_UP, key));
+}
+
+void SimWindowSystem::ctrl_key(char letter, bool shift, PlatformWindow window) {
+  const int32_t key = key_code(letter);
+  post_message(make_message(window, PLATFORM_MSG_KEY_DOWN, PLATFORM_KEY_CONTROL));
+  if (shift) post_message(make_message(window, PLATFORM_MSG_KEY_DOWN, PLATFORM_KEY_SHIFT));
+  post_message(make_message(window, PLATFORM_MSG_KEY_DOWN, key));
+  post_message(make_message(window, PLATFORM_MSG_KEY_UP, key));
+  if (shift) post_message(make_message(window, PLATFORM_MSG_KEY_UP, PLATFORM_KEY_SHIFT));
+  post_message(make_message(window, PLATFORM_MSG_KEY_UP, PLATFORM_KEY_CONTROL));
+}
+
+void SimWindowSystem::command(int32_t id) {
+  post_message(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_COMMAND, id));
+}
+
+void SimWindowSystem::close_graphics_window() {
+  post_message(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_DESTROY));
+}
+
+void SimWindowSystem::close_text_window() {
+  text_closed_ = true;
+  text_visible_ = false;
+  text_paint_pending_ = false;
+}
+
+void SimWindowSystem::set_text_window_size(int32_t width, int32_t height) {
+  surface_init(text_screen_, std::max(width, 0), std::max(height, 0), 0);
+  // A resized window repaints its whole client area.
+  if (text_visible_ && !text_closed_) text_paint_pending_ = true;
+}
+
+bool SimWindowSystem::menu_checked(int32_t id) const {
+  const auto found = checks_.find(id);
+  return found != checks_.end() && found->second;
+}

@@ -77,6 +77,8 @@ class SimWindowSystem : public WindowSystem {
   std::vector<std::string> menu_texts_;
   std::map<int32_t, bool> checks_;
   std::string menu_title_;
+  std::string graphics_title_;
+  std::string text_title_;
   int64_t start_seconds_ = 0;
   int64_t virtual_ms_ = 0;
   int64_t timer_messages_ = 0;

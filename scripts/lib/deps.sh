@@ -1,0 +1,43 @@
+# Debian packages the project needs, and a function that installs those that are missing.
+# Sourced by scripts/play and scripts/test.
+
+# To build and play.
+ZK_PLAY_PACKAGES="build-essential cmake pkg-config libgtk-3-dev libfontconfig-dev libfreetype-dev \
+libpng-dev fonts-dejavu-core"
+# To build and run every test: the real-window tests run under Xvfb and are driven by xdotool;
+# the fuzz target needs clang with its runtimes; faketime fixes the real program's clock.
+ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
+clang libclang-rt-14-dev faketime"
+
+zk_missing_packages() {
+  local missing="" package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing="$missing $package"
+    fi
+  done
+  echo "$missing"
+}
+
+# Installs what is missing: as root with apt-get, otherwise through sudo when there is one;
+# without sudo it prints the exact command to run and fails.
+zk_install_missing() {
+  local missing
+  missing=$(zk_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    echo "This set-up installs Debian packages; on this system install:$missing" >&2
+    return 1
+  fi
+  local apt="env DEBIAN_FRONTEND=noninteractive apt-get"
+  if [ "$(id -u)" -eq 0 ]; then
+    $apt update -qq && $apt install -y -qq --no-install-recommends $missing
+  elif command -v sudo >/dev/null 2>&1; then
+    echo "Installing missing packages with sudo:$missing"
+    sudo $apt update -qq && sudo $apt install -y -qq --no-install-recommends $missing
+  else
+    echo "Missing Debian packages. Run as root:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends$missing" >&2
+    return 1
+  fi
+}
