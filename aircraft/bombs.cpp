@@ -1,6 +1,87 @@
-// Bombs stub.
+// The bombers' bombs: release with a ballistic lead, fall, landing and the ground impact.
 #include "aircraft/bombs.h"
-#include "game/game.h"
 
-void bomb_steps(Game&, int32_t) {}
-void draw_impact(Game&, int32_t) {}
+#include <cmath>
+
+#include "city/building_debris.h"
+#include "city/city.h"
+#include "game/game.h"
+#include "game/game_math.h"
+#include "game/game_random.h"
+#include "kit/vexlo.h"
+
+namespace {
+
+constexpr int32_t GROUND_Y = -230;
+
+// Horizontal distance the bomb covers while falling from the bomber's height to the ground.
+int32_t ballistic_lead(const Bomber& b) {
+  const int32_t height = b.y + 230;
+  const double fall = height > 0 ? std::sqrt(static_cast<double>(height)) : 0.0;
+  return round_int(fall * b.direction * b.speed);
+}
+
+bool passed_target(const Bomber& b) {
+  return b.direction == -1 ? b.bomb_x < b.target_x : b.bomb_x > b.target_x;
+}
+
+}  // namespace
+
+void bomb_steps(Game& g, int32_t i) {
+  Bomber& b = g.bombers[i];
+
+  // Every pass in the window restarts the bomb, so it leaves from the last position inside it.
+  if (b.turned == 1) {
+    const int32_t lead = ballistic_lead(b);
+    if (b.target_x < b.x + lead + 10 && b.target_x > b.x + lead - 10) {
+      b.bomb_x = b.x;
+      b.bomb_y = b.y;
+      b.bomb_active = 1;
+      b.bomb_released = 1;
+      b.bomb_landed = 0;
+      b.bomb_visible = 1;
+      b.fall_steps = 0;
+      b.impact_size = 0;
+    }
+  }
+
+  if (b.bomb_landed == 0 && b.bomb_active == 1) {
+    b.bomb_x += b.speed * b.direction;
+    const int32_t half = b.fall_steps / 2;
+    b.bomb_y -= half * half;
+    b.fall_steps += 1;
+  }
+
+  if (b.bomb_y < -130 && passed_target(b)) {
+    b.bomb_landed = 1;
+    b.bomb_visible = 0;
+    b.bomb_y = 500;
+    place_building_debris(g, b.target_building, b.target_x);
+  }
+
+  // A bomb whose bomber re-entered (left or was shot down) is no longer released: it harms nothing.
+  if (b.bomb_landed == 1 && b.bomb_released == 1) {
+    draw_impact(g, i);
+    destroy_building(g, b.target_building);
+  } else if (b.bomb_visible == 1) {
+    vexlo_draw_line(g.enemy_colour, b.bomb_x - 3, b.bomb_y, b.bomb_x + 3, b.bomb_y, 3);
+  }
+}
+
+void draw_impact(Game& g, int32_t i) {
+  static const int32_t colours[3] = {VEXLO_RED, VEXLO_YELLOW, VEXLO_ORANGE};
+  Bomber& b = g.bombers[i];
+  // The colour is drawn for the closing call too, so the generator advances once per pass.
+  const int32_t colour = colours[game_rand() % 3];
+  const int32_t c = b.impact_size;
+  if (c >= 60) {
+    b.impact_size = 0;
+    b.bomb_landed = 0;
+    b.fall_steps = 0;
+    return;
+  }
+  const int32_t tx = b.target_x;
+  vexlo_draw_oval(colour, tx - c, c / 7 + GROUND_Y, tx + c, GROUND_Y - c / 7, 0);
+  vexlo_draw_oval(colour, tx - c / 2, c + GROUND_Y, tx + c / 2, GROUND_Y - c, 0);
+  b.impact_size += 6;
+}

@@ -1,7 +1,52 @@
-// Building debris stub.
+// The debris of bombed buildings: thrown up from the building's foot while it sinks.
 #include "city/building_debris.h"
-#include "game/game.h"
 
-void init_building_debris(Game&) {}
-void place_building_debris(Game&, int32_t, int32_t) {}
-void step_building_debris(Game&, int32_t) {}
+#include "game/game.h"
+#include "game/game_math.h"
+#include "game/game_random.h"
+#include "kit/vexlo.h"
+
+namespace {
+constexpr int32_t DEBRIS_PASSES = 30;
+}
+
+void init_building_debris(Game& g) {
+  static const int32_t colours[4] = {VEXLO_BLACK, VEXLO_GRAY_20, VEXLO_GRAY_50, VEXLO_WHITE};
+  for (int32_t b = 0; b < g.building_count; ++b) {
+    for (BuildingDebrisPiece& p : g.buildings[b].building_debris) {
+      p.colour = colours[game_rand() % 4];
+      // The x offsets are drawn before the y offsets.
+      p.dx1 = game_rand() % 4 - 2;
+      p.dx2 = game_rand() % 4 - 2;
+      p.dx3 = game_rand() % 4 - 2;
+      p.dy1 = game_rand() % 4 - 2;
+      p.dy2 = game_rand() % 4 - 2;
+      p.dy3 = game_rand() % 4 - 2;
+      p.vx = game_rand() % 8 - 4;
+      p.vy = game_rand() % 12;
+    }
+  }
+}
+
+void place_building_debris(Game& g, int32_t building, int32_t x) {
+  for (BuildingDebrisPiece& p : g.buildings[building].building_debris) {
+    p.x = x;
+    p.y = -230;
+  }
+}
+
+void step_building_debris(Game& g, int32_t building) {
+  Building& b = g.buildings[building];
+  if (b.sinking != 1 || b.debris_age >= DEBRIS_PASSES) return;
+  for (const BuildingDebrisPiece& p : b.building_debris) {
+    vexlo_draw_triangle(p.colour, p.x + p.dx1, p.y + p.dy1, p.x + p.dx2, p.y + p.dy2, p.x + p.dx3,
+                        p.y + p.dy3, 3);
+  }
+  const double t = b.debris_age * 0.16666666666666666;
+  const int32_t drop = round_int(t * t);
+  for (BuildingDebrisPiece& p : b.building_debris) {
+    p.x += p.vx;
+    p.y += p.vy - drop;
+  }
+  b.debris_age += 1;
+}

@@ -179,8 +179,12 @@ Game& game_record();
 void game_init(Game& g);
 // The title phase: intro and title screen until PLAY GAME, QUIT or a quit event.
 void title_phase(Game& g);
+// One event of the title phase; true when the title phase ends with it.
+bool title_event(Game& g, int32_t kind, int32_t x, int32_t y);
 // The play phase: events, their handling and a pass after each, until quit_pending.
 void play_phase(Game& g);
+// One event of the play phase: handled by its kind, then the pass.
+void play_event(Game& g, int32_t kind, int32_t x, int32_t y, char key);
 // One play-phase click through the click table, in kit coordinates.
 void handle_click(Game& g, int32_t x, int32_t y);
 // One play-phase key.

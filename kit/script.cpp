@@ -46,7 +46,8 @@ __attribute__((format(printf, 1, 2))) void write_line(const char* format, ...) {
 }
 
 void write_pending_periodic() {
-  if (vexlo_state.periodic_count > 0) write_line("VEXLO_PERIODIC(%d);\n", vexlo_state.periodic_count);
+  if (vexlo_state.periodic_count > 0)
+    write_line("VEXLO_PERIODIC(%d);\n", vexlo_state.periodic_count);
   vexlo_state.periodic_count = 0;
 }
 
@@ -87,7 +88,9 @@ bool is_blank_line(const char* line, int32_t length) {
   return (length == 1 && line[0] == '\n') || (length == 2 && line[0] == '\r' && line[1] == '\n');
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The value of a number of at most 11 characters: an optional minus sign and the digits that
 // follow it; anything else in the text ends the number.

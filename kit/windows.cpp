@@ -1,11 +1,258 @@
-// Windows and event wait stub.
+// The kit's windows, its event wait and animation control, and the handlers of the window
+// system's messages. Written once against WindowSystem; it never knows which backend runs it.
+#include <cstdint>
+
+#include "kit/script.h"
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
+#include "platform/window_system.h"
 
-int vexlo_startup(void*, void*, const char*, int) { return 1; }
-int vexlo_shutdown() { return 1; }
-int vexlo_next_event(int32_t*, int32_t*, char*) { return VEXLO_QUIT; }
-int vexlo_set_animation(int32_t) { return 0; }
-int vexlo_set_logging(int32_t) { return 0; }
-int vexlo_set_text_window_visible(int32_t) { return 0; }
-void vexlo_dispatch_message(int32_t, int32_t, int32_t, int32_t) {}
+namespace {
+
+// The Run menu's accelerators: the letter's key code while Ctrl is held.
+struct Accelerator {
+  int32_t key;
+  int32_t command;
+};
+
+constexpr Accelerator kAccelerators[] = {
+    {'A', VEXLO_CMD_ANIMATE},         {'H', VEXLO_CMD_HALT},
+    {'F', VEXLO_CMD_ADVANCE_FRAME},   {'L', VEXLO_CMD_LOGGING},
+    {'R', VEXLO_CMD_RECORD_SCRIPT},   {'P', VEXLO_CMD_PLAYBACK_SCRIPT},
+    {'O', VEXLO_CMD_PLAY_ONE_SCRIPT}, {'Q', VEXLO_CMD_QUIT},
+};
+
+void present_picture_if_dirty() {
+  if (vexlo_state.picture_dirty == 0) return;
+  vexlo_state.window_system->present_picture(vexlo_state.picture);
+  vexlo_state.picture_dirty = 0;
+}
+
+void paint_text_window() {
+  WindowSystem& ws = *vexlo_state.window_system;
+  int32_t width = 0;
+  int32_t height = 0;
+  ws.text_window_client_size(&width, &height);
+  Surface scratch;
+  surface_init(scratch, width, height, rgb(255, 255, 255));
+  vexlo_paint_text_window(scratch);
+  ws.present_text_window(scratch);
+}
+
+void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
+  WindowSystem& ws = *vexlo_state.window_system;
+  switch (kind) {
+    case PLATFORM_MSG_SIZE:
+      vexlo_state.origin_x = a / 2;
+      vexlo_state.origin_y = b / 2;
+      break;
+    case PLATFORM_MSG_PAINT:
+      ws.present_picture(vexlo_state.picture);
+      vexlo_state.picture_dirty = 0;
+      break;
+    case PLATFORM_MSG_KEY_DOWN:
+      if (a == PLATFORM_KEY_CONTROL) {
+        vexlo_state.ctrl_down = 1;
+      } else if (vexlo_state.ctrl_down != 0) {
+        for (const Accelerator& accelerator : kAccelerators) {
+          if (accelerator.key == a) vexlo_run_command(accelerator.command);
+        }
+      }
+      break;
+    case PLATFORM_MSG_KEY_UP:
+      if (a == PLATFORM_KEY_CONTROL) vexlo_state.ctrl_down = 0;
+      break;
+    case PLATFORM_MSG_CHAR:
+      // While Ctrl is held the character belongs to an accelerator, not to the program.
+      if (vexlo_state.ctrl_down == 0) {
+        vexlo_state.event_kind = VEXLO_KBD;
+        vexlo_state.event_key = static_cast<char>(a & 0xFF);
+      }
+      break;
+    case PLATFORM_MSG_LBUTTON_DOWN: {
+      const int32_t column = static_cast<uint16_t>(a);
+      const int32_t row = static_cast<uint16_t>(b);
+      vexlo_state.event_kind = VEXLO_MOUSE;
+      vexlo_state.event_x = column - vexlo_state.origin_x;
+      vexlo_state.event_y = vexlo_state.origin_y - row;
+      break;
+    }
+    case PLATFORM_MSG_COMMAND:
+      vexlo_run_command(a);
+      break;
+    case PLATFORM_MSG_TIMER:
+      vexlo_state.timer_ticked = 1;
+      break;
+    case PLATFORM_MSG_DESTROY:
+      ws.post_quit();
+      break;
+    default:
+      break;
+  }
+}
+
+void handle_text_message(int32_t kind, int32_t a, int32_t b) {
+  switch (kind) {
+    case PLATFORM_MSG_PAINT:
+      paint_text_window();
+      break;
+    case PLATFORM_MSG_KEY_DOWN:
+    case PLATFORM_MSG_KEY_UP:
+    case PLATFORM_MSG_CHAR: {
+      // Passed on so that accelerators, the Ctrl state and typed keys work while this window has
+      // the focus. The character goes too: the backend has already translated the key press, and
+      // a re-posted key-down is not translated again.
+      PlatformMessage message;
+      message.window = PLATFORM_WINDOW_GRAPHICS;
+      message.kind = kind;
+      message.a = a;
+      message.b = b;
+      vexlo_state.window_system->post_message(message);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /*command_line*/,
+                  int show_mode) {
+  WindowSystem* ws = vexlo_state.window_system;
+  if (ws == nullptr) return 1;
+  const int32_t screen_height = ws->screen_height();
+  vexlo_state.animating = 0;
+  vexlo_state.step_requested = 0;
+
+  PlatformWindowsSpec spec;
+  spec.graphics_title = "VEXLO Graphics";
+  spec.graphics_x = 0;
+  spec.graphics_y = 0;
+  spec.client_width = 601;
+  spec.client_height = 501;
+  spec.menu_title = "&Run";
+  spec.menu_items = vexlo_run_menu_items(&spec.menu_item_count);
+  spec.text_title = "VEXLO Text";
+  spec.text_x = 0;
+  spec.text_y = 550;
+  spec.text_width = 601;
+  spec.text_height = screen_height / 3;
+  spec.show_mode = show_mode;
+  ws->create_windows(spec);
+  vexlo_state.graphics_window_created = true;
+
+  surface_init(vexlo_state.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, 0);
+  ws->show_windows();
+
+  // The size the window reports once it is shown sets the origin.
+  int32_t width = 0;
+  int32_t height = 0;
+  ws->graphics_client_size(&width, &height);
+  handle_graphics_message(PLATFORM_MSG_SIZE, width, height);
+
+  ws->start_timer(VEXLO_TIMER_ID, VEXLO_TIMER_PERIOD_MS);
+  vexlo_state.started = true;
+  return 1;
+}
+
+int vexlo_shutdown() {
+  vexlo_script_close();
+  return 1;
+}
+
+int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
+  vexlo_state_record& s = vexlo_state;
+  if (s.hooks.wait_begin != nullptr) s.hooks.wait_begin(s.hooks.context);
+  s.event_kind = -1;
+  s.event_x = 0;
+  s.event_y = 0;
+  s.event_key = 0;
+
+  if (!s.started || s.window_system == nullptr) {
+    // Without windows no event can ever come; blocking forever would help nobody.
+    s.event_kind = VEXLO_QUIT;
+  }
+  while (s.event_kind == -1 || (s.event_kind == VEXLO_PERIODIC && s.timer_ticked == 0)) {
+    const PlatformMessage message = s.window_system->next_message();
+    if (message.kind == PLATFORM_MSG_QUIT) {
+      s.event_kind = VEXLO_QUIT;
+      break;
+    }
+    vexlo_dispatch_message(message.window, message.kind, message.a, message.b);
+    present_picture_if_dirty();
+
+    if (s.play_one_requested != 0 || s.playing_back != 0) {
+      s.play_one_requested = 0;
+      // A scripted event is delivered at once, periodic ones included: they do not wait for a
+      // tick.
+      if (vexlo_script_read_event()) break;
+      if (s.playing_back != 0) s.window_system->check_menu_item(VEXLO_CMD_PLAYBACK_SCRIPT, false);
+      s.play_one_requested = 0;
+      s.playing_back = 0;
+    }
+
+    if ((s.animating != 0 || s.step_requested != 0) && s.event_kind == -1) {
+      // Pending from now on: only a tick that arrives after this point delivers it.
+      s.event_kind = VEXLO_PERIODIC;
+      s.timer_ticked = 0;
+      s.step_requested = 0;
+      s.play_one_requested = 0;
+    }
+  }
+
+  if (s.recording != 0) vexlo_script_write_event(s.event_kind, s.event_x, s.event_y, s.event_key);
+  if (x != nullptr) *x = s.event_x;
+  if (y != nullptr) *y = s.event_y;
+  if (key != nullptr) *key = s.event_key;
+  const int32_t kind = s.quit_requested != 0 ? VEXLO_QUIT : s.event_kind;
+  if (s.hooks.event_returned != nullptr) {
+    s.hooks.event_returned(s.hooks.context, kind, s.event_x, s.event_y, s.event_key);
+  }
+  return kind;
+}
+
+int vexlo_set_animation(int32_t code) {
+  if (!vexlo_state.started) return 0;
+  switch (code) {
+    case VEXLO_STOP_ANIMATION:
+      vexlo_state.animating = 0;
+      vexlo_state.step_requested = 0;
+      break;
+    case VEXLO_STEP_FRAME:
+      vexlo_state.step_requested = 1;
+      break;
+    case VEXLO_RUN_ANIMATION:
+      vexlo_state.animating = 1;
+      break;
+    case VEXLO_REQUEST_QUIT:
+      vexlo_state.quit_requested = 1;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int vexlo_set_logging(int32_t on) {
+  if (!vexlo_state.started) return 0;
+  vexlo_state.logging = on != 0 ? 1 : 0;
+  vexlo_state.window_system->check_menu_item(VEXLO_CMD_LOGGING, on != 0);
+  // Switching logging off leaves the window as it is.
+  if (on != 0) vexlo_set_text_window_visible(1);
+  return 1;
+}
+
+int vexlo_set_text_window_visible(int32_t visible) {
+  if (!vexlo_state.started) return 0;
+  return vexlo_state.window_system->set_text_window_visible(visible != 0) ? 1 : 0;
+}
+
+void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b) {
+  if (vexlo_state.window_system == nullptr) return;
+  if (window == PLATFORM_WINDOW_TEXT) {
+    handle_text_message(kind, a, b);
+  } else {
+    handle_graphics_message(kind, a, b);
+  }
+}

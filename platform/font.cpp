@@ -1,7 +1,262 @@
-// Font stub.
+// Text for the picture and the text window: fontconfig picks the face, FreeType renders it.
+//
+// Faces, their metrics per size and rendered glyphs (per face, size and byte) are cached for the
+// process: a kit text request logically creates and releases its own font, and without the cache
+// every call would reopen a font file.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/font.h"
 
-FontMetrics font_metrics(FontFace, int) { return {}; }
-int64_t font_text_width(FontFace, int, const char*, size_t) { return 0; }
-void font_draw_text(Surface&, FontFace, int, uint32_t, int64_t, int64_t, const char*, size_t) {}
-std::string font_family_name(FontFace) { return ""; }
+namespace {
+
+struct Glyph {
+  bool loaded = false;
+  int advance = 0;  // pixels
+  int left = 0;     // bitmap's column offset from the pen
+  int top = 0;      // bitmap's top row above the baseline
+  int width = 0;
+  int rows = 0;
+  std::vector<uint8_t> coverage;  // rows x width, 0..255
+};
+
+struct SizedFace {
+  FontMetrics metrics;
+  std::array<Glyph, 256> glyphs;
+};
+
+struct LoadedFace {
+  bool tried = false;
+  FT_Face face = nullptr;  // null when nothing could be found or opened
+  std::string family;
+  std::unordered_map<int, std::unique_ptr<SizedFace>> sizes;
+};
+
+struct FontCache {
+  bool library_tried = false;
+  FT_Library library = nullptr;
+  LoadedFace faces[2];
+};
+
+FontCache& cache() {
+  static FontCache instance;
+  return instance;
+}
+
+const char* pattern_family(FontFace face) {
+  return face == FONT_FACE_FIXED ? "monospace" : "VEXLO-font";
+}
+
+FT_Library library() {
+  FontCache& c = cache();
+  if (!c.library_tried) {
+    c.library_tried = true;
+    if (FT_Init_FreeType(&c.library) != 0) c.library = nullptr;
+  }
+  return c.library;
+}
+
+// The file fontconfig matches for a family name, with the face index inside it.
+bool match_file(const char* family, std::string* path, int* index) {
+  if (!FcInit()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcChar8* file = nullptr;
+  bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
+  if (found) {
+    *path = reinterpret_cast<const char*>(file);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+LoadedFace& loaded_face(FontFace face) {
+  LoadedFace& loaded = cache().faces[face == FONT_FACE_FIXED ? 1 : 0];
+  if (loaded.tried) return loaded;
+  loaded.tried = true;
+  std::string path;
+  int index = 0;
+  FT_Library lib = library();
+  if (lib == nullptr || !match_file(pattern_family(face), &path, &index)) return loaded;
+  if (FT_New_Face(lib, path.c_str(), index, &loaded.face) != 0) {
+    loaded.face = nullptr;
+    return loaded;
+  }
+  if (loaded.face->family_name != nullptr) loaded.family = loaded.face->family_name;
+  return loaded;
+}
+
+int effective_size(int pixel_size) {
+  return pixel_size > 0 ? pixel_size : FONT_DEFAULT_PIXEL_SIZE;
+}
+
+int scaled(long font_units, int size, int units_per_em) {
+  return static_cast<int>(
+      std::lround(static_cast<double>(font_units) * size / static_cast<double>(units_per_em)));
+}
+
+FontMetrics face_metrics(FT_Face face, int size) {
+  FontMetrics m;
+  const int em = face->units_per_EM;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  if (em > 0 && os2 != nullptr && os2->version != 0xFFFF &&
+      os2->usWinAscent + os2->usWinDescent > 0) {
+    m.ascent = scaled(os2->usWinAscent, size, em);
+    m.descent = scaled(os2->usWinDescent, size, em);
+  } else if (em > 0 && hhea != nullptr) {
+    m.ascent = scaled(hhea->Ascender, size, em);
+    m.descent = scaled(-hhea->Descender, size, em);
+  } else {
+    // Bitmap or unusual faces: what FreeType computed for the size.
+    m.ascent = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
+    m.descent = static_cast<int>((-face->size->metrics.descender + 32) >> 6);
+  }
+  if (em > 0 && hhea != nullptr && hhea->Line_Gap > 0)
+    m.external_leading = scaled(hhea->Line_Gap, size, em);
+  m.height = m.ascent + m.descent;
+  return m;
+}
+
+// The face at a size, with its metrics; null when the face could not be loaded.
+SizedFace* sized_face(FontFace face, int size, FT_Face* ft_face) {
+  LoadedFace& loaded = loaded_face(face);
+  *ft_face = loaded.face;
+  if (loaded.face == nullptr) return nullptr;
+  auto& slot = loaded.sizes[size];
+  if (slot == nullptr) {
+    slot = std::make_unique<SizedFace>();
+    if (FT_Set_Pixel_Sizes(loaded.face, 0, static_cast<FT_UInt>(size)) == 0)
+      slot->metrics = face_metrics(loaded.face, size);
+  }
+  return slot.get();
+}
+
+// The rendered glyph of a Latin-1 byte (its code point is the byte's value).
+const Glyph& glyph(FT_Face face, int size, SizedFace& sized, unsigned char byte) {
+  Glyph& g = sized.glyphs[byte];
+  if (g.loaded) return g;
+  g.loaded = true;
+  // The face is shared by every size: set this one's size before loading.
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return g;
+  if (FT_Load_Char(face, byte, FT_LOAD_RENDER) != 0) return g;
+  const FT_GlyphSlot slot = face->glyph;
+  g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return g;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = static_cast<int>(bitmap.width);
+  g.rows = static_cast<int>(bitmap.rows);
+  g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+  const int levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+  for (int r = 0; r < g.rows; ++r) {
+    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
+    for (int c = 0; c < g.width; ++c)
+      g.coverage[static_cast<size_t>(r) * static_cast<size_t>(g.width) + static_cast<size_t>(c)] =
+          static_cast<uint8_t>(row[c] * 255 / levels);
+  }
+  return g;
+}
+
+uint32_t blend(uint32_t under, uint32_t colour, uint32_t alpha) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t a = (colour >> shift) & 0xff;
+    const uint32_t b = (under >> shift) & 0xff;
+    out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+void draw_glyph(Surface& surface, const Glyph& g, uint32_t colour, int64_t x0, int64_t y0) {
+  const int64_t c_begin = std::max<int64_t>(0, -x0);
+  const int64_t c_end = std::min<int64_t>(g.width, surface.width - x0);
+  const int64_t r_begin = std::max<int64_t>(0, -y0);
+  const int64_t r_end = std::min<int64_t>(g.rows, surface.height - y0);
+  for (int64_t r = r_begin; r < r_end; ++r) {
+    const uint8_t* coverage = g.coverage.data() + r * g.width;
+    uint32_t* row = surface.pixels.data() + (y0 + r) * surface.width + x0;
+    for (int64_t c = c_begin; c < c_end; ++c) {
+      const uint32_t alpha = coverage[c];
+      if (alpha == 255)
+        row[c] = colour;
+      else if (alpha != 0)
+        row[c] = blend(row[c], colour, alpha);
+    }
+  }
+}
+
+}  // namespace
+
+FontMetrics font_metrics(FontFace face, int pixel_size) {
+  const int size = effective_size(pixel_size);
+  FT_Face ft_face = nullptr;
+  const SizedFace* sized = sized_face(face, size, &ft_face);
+  if (sized == nullptr || sized->metrics.height == 0) {
+    FontMetrics fallback;
+    fallback.ascent = size;
+    fallback.height = size;
+    return fallback;
+  }
+  return sized->metrics;
+}
+
+int64_t font_text_width(FontFace face, int pixel_size, const char* s, size_t n) {
+  const int size = effective_size(pixel_size);
+  FT_Face ft_face = nullptr;
+  SizedFace* sized = sized_face(face, size, &ft_face);
+  if (sized == nullptr) return 0;
+  int64_t width = 0;
+  for (size_t i = 0; i < n; ++i)
+    width += glyph(ft_face, size, *sized, static_cast<unsigned char>(s[i])).advance;
+  return width;
+}
+
+void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
+                    int64_t top, const char* s, size_t n) {
+  const int size = effective_size(pixel_size);
+  // Glyphs stay within a few ems of their cell; text further off can touch nothing.
+  const int64_t reach = 4 * static_cast<int64_t>(size) + 16;
+  if (n == 0 || surface.pixels.empty() || top >= surface.height + reach || top <= -reach ||
+      x >= surface.width + reach)
+    return;
+  FT_Face ft_face = nullptr;
+  SizedFace* sized = sized_face(face, size, &ft_face);
+  if (sized == nullptr) return;
+  const int64_t baseline = top + sized->metrics.ascent;
+  int64_t pen = x;
+  for (size_t i = 0; i < n && pen < surface.width + reach; ++i) {
+    const Glyph& g = glyph(ft_face, size, *sized, static_cast<unsigned char>(s[i]));
+    const int64_t x0 = pen + g.left;
+    const int64_t y0 = baseline - g.top;
+    if (g.rows > 0 && x0 < surface.width && x0 + g.width > 0 && y0 < surface.height &&
+        y0 + g.rows > 0)
+      draw_glyph(surface, g, colour & 0xffffff, x0, y0);
+    pen += g.advance;
+  }
+}
+
+std::string font_family_name(FontFace face) {
+  return loaded_face(face).family;
+}

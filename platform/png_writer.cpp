@@ -1,4 +1,97 @@
-// PNG writer stub.
+// PNG output of a picture (libpng).
 #include "platform/png_writer.h"
 
-bool png_write(const std::string&, const Surface&, int, int, std::string*) { return false; }
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void set_error(std::string* error, const std::string& reason) {
+  if (error != nullptr) *error = reason;
+}
+
+// libpng reports errors through longjmp; this keeps its message for the caller.
+struct PngErrorContext {
+  std::string message;
+};
+
+void on_png_error(png_structp png, png_const_charp message) {
+  auto* context = static_cast<PngErrorContext*>(png_get_error_ptr(png));
+  if (context != nullptr) context->message = message != nullptr ? message : "libpng error";
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// Everything that must survive a longjmp lives outside the function that calls setjmp.
+bool write_rows(png_structp png, png_infop info, const std::vector<png_bytep>& rows, int width,
+                int height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool png_write(const std::string& path, const Surface& surface, int width, int height,
+               std::string* error) {
+  width = std::min(width, surface.width);
+  height = std::min(height, surface.height);
+  if (width <= 0 || height <= 0) {
+    set_error(error, "nothing to write: the region is empty");
+    return false;
+  }
+
+  std::vector<png_byte> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    png_bytep row = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+    rows[static_cast<size_t>(y)] = row;
+    const uint32_t* pixels = surface.pixels.data() + static_cast<size_t>(y) * surface.width;
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
+    }
+  }
+
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    set_error(error, path + ": " + std::strerror(errno));
+    return false;
+  }
+  PngErrorContext context;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, on_png_error, on_png_warning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool ok = false;
+  if (info != nullptr) {
+    png_init_io(png, file);
+    ok = write_rows(png, info, rows, width, height);
+  } else {
+    context.message = "out of memory";
+  }
+  png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
+  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+  const bool closed = std::fclose(file) == 0;
+  if (ok && !(flushed && closed)) {
+    ok = false;
+    context.message = std::string("write failed: ") + std::strerror(errno);
+  }
+  if (!ok) {
+    set_error(error, path + ": " + context.message);
+    std::remove(path.c_str());
+  }
+  return ok;
+}

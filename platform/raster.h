@@ -27,6 +27,10 @@ struct Brush {
 void raster_triangle(Surface& surface, const Pen& pen, const Brush& brush, const int64_t xs[3],
                      const int64_t ys[3]);
 
+// The triangle's interior alone, by the top-left rule (what its brush paints).
+void raster_triangle_fill(Surface& surface, uint32_t colour, const int64_t xs[3],
+                          const int64_t ys[3]);
+
 // Box from (left, top) to (right, bottom), right and bottom edges exclusive; corners are sorted.
 void raster_rectangle(Surface& surface, const Pen& pen, const Brush& brush, int64_t left,
                       int64_t top, int64_t right, int64_t bottom);

@@ -1,2 +1,31 @@
-// zanto_replay stub.
-int main() { return 0; }
+// zanto-replay: runs the game headless on the simulated window system.
+//
+//   zanto-replay [--time T] [--script FILE] [--trace FILE] [--png FILE]
+//                [--frames DIR] [--text-png FILE] [--max-events N]
+//
+// Exit status 0 when the program ends, 2 for bad arguments or a file that cannot be read or
+// written.
+#include <cstdio>
+#include <string>
+
+#include "tools/replay_runner.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zanto-replay [--time T] [--script FILE] [--trace FILE] [--png FILE]\n"
+    "                    [--frames DIR] [--text-png FILE] [--max-events N]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReplayOptions options;
+  std::string error;
+  if (!replay_parse_args(argc - 1, argv + 1, &options, &error)) {
+    std::fprintf(stderr, "zanto-replay: %s\n%s", error.c_str(), kUsage);
+    return REPLAY_EXIT_USAGE;
+  }
+  const int status = replay_run(options, &error);
+  if (status != REPLAY_EXIT_OK) std::fprintf(stderr, "zanto-replay: %s\n", error.c_str());
+  return status;
+}

@@ -1,7 +1,587 @@
-// GTK backend stub.
+// The real window system: two GTK 3 windows whose signals become platform messages in one queue.
 #include "platform/gtk/gtk_window_system.h"
 
-std::unique_ptr<WindowSystem> gtk_window_system_open(int*, char***, std::string* error) {
-  if (error) *error = "the GTK backend is not built yet";
-  return nullptr;
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t NO_CHAR = -1;
+
+struct GtkMenuEntry {
+  GtkWidget* item = nullptr;
+  int32_t id = 0;
+  bool checkable = false;
+  bool checked = false;
+  bool setting_mark = false;
+  struct GtkWindowSystem* system = nullptr;
+};
+
+struct GtkWindowSystem final : WindowSystem {
+  ~GtkWindowSystem() override;
+
+  int32_t screen_height() override;
+  void create_windows(const PlatformWindowsSpec& spec) override;
+  void show_windows() override;
+  void graphics_client_size(int32_t* width, int32_t* height) override;
+  bool set_text_window_visible(bool visible) override;
+  void check_menu_item(int32_t id, bool checked) override;
+  void start_timer(int32_t id, int32_t period_ms) override;
+  PlatformMessage next_message() override;
+  void post_message(const PlatformMessage& message) override;
+  void post_quit() override;
+  void present_picture(const Surface& picture) override;
+  void invalidate_text_window() override;
+  void text_window_client_size(int32_t* width, int32_t* height) override;
+  void present_text_window(const Surface& surface) override;
+  int64_t calendar_time() override;
+
+  bool take_message(PlatformMessage* message);
+
+  std::deque<PlatformMessage> queue;
+  // Paints and ticks are flags, not queued messages: like a desktop's, they coalesce and come
+  // only when nothing else is waiting.
+  bool graphics_paint_pending = false;
+  bool text_paint_pending = false;
+  bool timer_pending = false;
+  bool motion_queued = false;
+  int32_t timer_id = 0;
+  guint timer_source = 0;
+
+  GtkWidget* graphics_window = nullptr;
+  GtkWidget* graphics_area = nullptr;
+  GtkWidget* text_window = nullptr;
+  GtkWidget* text_area = nullptr;
+  int32_t client_width = 601;
+  int32_t client_height = 501;
+  int32_t text_width = 601;
+  int32_t text_height = 300;
+  bool text_closed = false;
+  bool windows_shown = false;
+
+  // A draw that follows our own present is not an expose: it must not ask the kit to present
+  // again, or presenting would never stop.
+  bool graphics_own_draw = false;
+  bool text_own_draw = false;
+  cairo_surface_t* picture_surface = nullptr;
+  cairo_surface_t* text_surface = nullptr;
+
+  std::vector<GtkMenuEntry> menu;
+};
+
+void queue_message(GtkWindowSystem* system, int32_t window, int32_t kind, int32_t a = 0,
+                   int32_t b = 0) {
+  system->queue.push_back(PlatformMessage{window, kind, a, b});
+}
+
+// '&' marks the mnemonic ("&&" is a literal '&'); GTK marks it with '_', so literal underscores
+// are doubled.
+std::string mnemonic_label(const char* text, size_t length) {
+  std::string label;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == '&') {
+      if (i + 1 < length && text[i + 1] == '&') {
+        label += '&';
+        ++i;
+      } else {
+        label += '_';
+      }
+    } else if (c == '_') {
+      label += "__";
+    } else {
+      label += c;
+    }
+  }
+  return label;
+}
+
+// GTK changes a mark by activating the item again: that activation is no command.
+void set_mark(GtkMenuEntry* entry, bool checked) {
+  entry->setting_mark = true;
+  gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry->item), checked);
+  entry->setting_mark = false;
+}
+
+void on_menu_item_activate(GtkMenuItem*, gpointer data) {
+  GtkMenuEntry* entry = static_cast<GtkMenuEntry*>(data);
+  if (entry->setting_mark) return;
+  // GTK has already flipped the mark; only the kit sets it.
+  if (entry->checkable) set_mark(entry, entry->checked);
+  queue_message(entry->system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_COMMAND, entry->id);
+}
+
+GtkWidget* build_menu_item(const PlatformMenuItem& item) {
+  if (item.text == nullptr) return gtk_separator_menu_item_new();
+  const char* tab = std::strchr(item.text, '\t');
+  const size_t label_length = tab ? static_cast<size_t>(tab - item.text) : std::strlen(item.text);
+  GtkWidget* widget = item.checkable ? gtk_check_menu_item_new() : gtk_menu_item_new();
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
+  GtkWidget* label = gtk_label_new_with_mnemonic(mnemonic_label(item.text, label_length).c_str());
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
+  gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+  if (tab != nullptr) {
+    // Shown only: the kit reads Ctrl+letter from key messages, so a real accelerator would run
+    // the command twice.
+    GtkWidget* accel = gtk_label_new(tab + 1);
+    gtk_label_set_xalign(GTK_LABEL(accel), 1.0f);
+    gtk_style_context_add_class(gtk_widget_get_style_context(accel), "dim-label");
+    gtk_box_pack_end(GTK_BOX(row), accel, FALSE, FALSE, 0);
+  }
+  gtk_container_add(GTK_CONTAINER(widget), row);
+  if (item.checkable) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked);
+  if (item.grayed) gtk_widget_set_sensitive(widget, FALSE);
+  return widget;
+}
+
+// Key codes as the kit knows them: the key's unshifted meaning, so Shift+1 is still '1'.
+int32_t key_code(const GdkEventKey* event) {
+  guint keyval = event->keyval;
+  guint base = 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                          static_cast<GdkModifierType>(0), event->group, &base,
+                                          nullptr, nullptr, nullptr)) {
+    keyval = base;
+  }
+  switch (keyval) {
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R:
+      return PLATFORM_KEY_CONTROL;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R:
+      return PLATFORM_KEY_SHIFT;
+    default:
+      break;
+  }
+  if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return static_cast<int32_t>(keyval - 'a' + 'A');
+  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return static_cast<int32_t>(keyval);
+  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return static_cast<int32_t>(keyval);
+  return PLATFORM_KEY_OTHER;
+}
+
+// The Latin-1 character a key press types, or NO_CHAR.
+int32_t key_char(const GdkEventKey* event) {
+  int32_t c = NO_CHAR;
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      c = '\r';
+      break;
+    case GDK_KEY_BackSpace:
+      c = 8;
+      break;
+    case GDK_KEY_Escape:
+      c = 27;
+      break;
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      c = '\t';
+      break;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+      return NO_CHAR;
+    default: {
+      const guint32 unicode = gdk_keyval_to_unicode(event->keyval);
+      if (unicode >= 1 && unicode <= 255) c = static_cast<int32_t>(unicode);
+      break;
+    }
+  }
+  if (c != NO_CHAR && (event->state & GDK_CONTROL_MASK)) {
+    if (c >= 0x40 && c <= 0x7F) return c & 0x1F;
+    if (c >= 0x20) return NO_CHAR;
+  }
+  return c;
+}
+
+// Alt combinations and F10 belong to the menu bar (mnemonics), as system keys do elsewhere.
+bool is_menu_key(const GdkEventKey* event) {
+  if (event->state & GDK_MOD1_MASK) return true;
+  switch (event->keyval) {
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+    case GDK_KEY_Meta_L:
+    case GDK_KEY_Meta_R:
+    case GDK_KEY_F10:
+      return true;
+    default:
+      return false;
+  }
+}
+
+gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  const int32_t window =
+      widget == system->text_window ? PLATFORM_WINDOW_TEXT : PLATFORM_WINDOW_GRAPHICS;
+  if (is_menu_key(event)) {
+    queue_message(system, window, PLATFORM_MSG_OTHER);
+    return FALSE;
+  }
+  const int32_t code = key_code(event);
+  if (event->type == GDK_KEY_RELEASE) {
+    queue_message(system, window, PLATFORM_MSG_KEY_UP, code);
+    return TRUE;
+  }
+  // Translated at once: the character follows its key-down, to the same window, and a key-down
+  // posted on later is not translated again.
+  queue_message(system, window, PLATFORM_MSG_KEY_DOWN, code);
+  const int32_t c = key_char(event);
+  if (c != NO_CHAR) queue_message(system, window, PLATFORM_MSG_CHAR, c);
+  return TRUE;
+}
+
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  const auto client = [](double v) {
+    return static_cast<int32_t>(std::clamp(std::floor(v), 0.0, 65535.0));
+  };
+  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, client(event->x),
+                client(event->y));
+  return TRUE;
+}
+
+gboolean on_motion(GtkWidget* widget, GdkEventMotion*, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  if (!system->motion_queued) {
+    system->motion_queued = true;
+    const int32_t window =
+        widget == system->text_area ? PLATFORM_WINDOW_TEXT : PLATFORM_WINDOW_GRAPHICS;
+    queue_message(system, window, PLATFORM_MSG_OTHER);
+  }
+  return FALSE;
+}
+
+void paint_surface(cairo_t* cr, cairo_surface_t* surface) {
+  if (surface == nullptr) return;
+  cairo_set_source_surface(cr, surface, 0, 0);
+  // On a scaled screen the picture grows by whole factors and must stay sharp.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+}
+
+gboolean on_graphics_draw(GtkWidget*, cairo_t* cr, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  paint_surface(cr, system->picture_surface);
+  if (system->graphics_own_draw) {
+    system->graphics_own_draw = false;
+  } else {
+    system->graphics_paint_pending = true;
+  }
+  return TRUE;
+}
+
+gboolean on_text_draw(GtkWidget*, cairo_t* cr, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  paint_surface(cr, system->text_surface);
+  if (system->text_own_draw) {
+    system->text_own_draw = false;
+  } else {
+    system->text_paint_pending = true;
+  }
+  return TRUE;
+}
+
+void on_text_size_allocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  if (allocation->width == system->text_width && allocation->height == system->text_height) return;
+  system->text_width = allocation->width;
+  system->text_height = allocation->height;
+  system->text_paint_pending = true;
+}
+
+gboolean on_graphics_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  gtk_widget_hide(widget);
+  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_DESTROY);
+  return TRUE;
+}
+
+// Closed for good: hidden, and no later show brings it back.
+gboolean on_text_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  gtk_widget_hide(widget);
+  system->text_closed = true;
+  system->text_paint_pending = false;
+  return TRUE;
+}
+
+gboolean on_timer(gpointer data) {
+  static_cast<GtkWindowSystem*>(data)->timer_pending = true;
+  return G_SOURCE_CONTINUE;
+}
+
+// Copies the top-left of a surface into a cairo image of the same pixel layout.
+void copy_into(cairo_surface_t* target, const Surface& source) {
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const int32_t width = std::min(source.width, cairo_image_surface_get_width(target));
+  const int32_t height = std::min(source.height, cairo_image_surface_get_height(target));
+  if (width > 0) {
+    for (int32_t y = 0; y < height; ++y) {
+      std::memcpy(data + static_cast<size_t>(y) * stride,
+                  source.pixels.data() + static_cast<size_t>(y) * source.width,
+                  static_cast<size_t>(width) * sizeof(uint32_t));
+    }
+  }
+  cairo_surface_mark_dirty(target);
+}
+
+GtkWindowSystem::~GtkWindowSystem() {
+  if (timer_source != 0) g_source_remove(timer_source);
+  for (GtkWidget* window : {graphics_window, text_window}) {
+    if (window == nullptr) continue;
+    g_signal_handlers_disconnect_by_data(window, this);
+    gtk_widget_destroy(window);
+  }
+  if (picture_surface != nullptr) cairo_surface_destroy(picture_surface);
+  if (text_surface != nullptr) cairo_surface_destroy(text_surface);
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+}
+
+int32_t GtkWindowSystem::screen_height() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return 768;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  if (monitor == nullptr) return 768;
+  GdkRectangle geometry;
+  gdk_monitor_get_geometry(monitor, &geometry);
+  return geometry.height > 0 ? geometry.height : 768;
+}
+
+void GtkWindowSystem::create_windows(const PlatformWindowsSpec& spec) {
+  client_width = std::max<int32_t>(1, spec.client_width);
+  client_height = std::max<int32_t>(1, spec.client_height);
+  text_width = std::max<int32_t>(1, spec.text_width);
+  text_height = std::max<int32_t>(1, spec.text_height);
+
+  graphics_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(graphics_window), spec.graphics_title);
+  gtk_window_set_resizable(GTK_WINDOW(graphics_window), FALSE);
+  gtk_window_move(GTK_WINDOW(graphics_window), spec.graphics_x, spec.graphics_y);
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(graphics_window), column);
+
+  GtkWidget* menu_bar = gtk_menu_bar_new();
+  GtkWidget* popup = gtk_menu_new();
+  GtkWidget* title = gtk_menu_item_new_with_mnemonic(
+      mnemonic_label(spec.menu_title, std::strlen(spec.menu_title)).c_str());
+  gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), popup);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu_bar), title);
+  // Entries are addressed by the signal handlers: size the table before connecting any.
+  menu.assign(static_cast<size_t>(std::max<int32_t>(0, spec.menu_item_count)), GtkMenuEntry{});
+  for (size_t i = 0; i < menu.size(); ++i) {
+    const PlatformMenuItem& item = spec.menu_items[i];
+    GtkMenuEntry& entry = menu[i];
+    entry.item = build_menu_item(item);
+    entry.id = item.id;
+    entry.checkable = item.text != nullptr && item.checkable;
+    entry.checked = item.checked;
+    entry.system = this;
+    if (item.text != nullptr) {
+      g_signal_connect(entry.item, "activate", G_CALLBACK(on_menu_item_activate), &entry);
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(popup), entry.item);
+  }
+  gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
+
+  graphics_area = gtk_drawing_area_new();
+  gtk_widget_set_size_request(graphics_area, client_width, client_height);
+  // Keeps the area at its own size even if the menu bar is wider.
+  gtk_widget_set_halign(graphics_area, GTK_ALIGN_START);
+  gtk_widget_set_valign(graphics_area, GTK_ALIGN_START);
+  gtk_widget_add_events(graphics_area, GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+  gtk_box_pack_start(GTK_BOX(column), graphics_area, FALSE, FALSE, 0);
+  picture_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client_width, client_height);
+
+  g_signal_connect(graphics_area, "draw", G_CALLBACK(on_graphics_draw), this);
+  g_signal_connect(graphics_area, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(graphics_area, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(graphics_window, "key-press-event", G_CALLBACK(on_key), this);
+  g_signal_connect(graphics_window, "key-release-event", G_CALLBACK(on_key), this);
+  g_signal_connect(graphics_window, "delete-event", G_CALLBACK(on_graphics_delete), this);
+
+  text_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(text_window), spec.text_title);
+  gtk_window_set_default_size(GTK_WINDOW(text_window), text_width, text_height);
+  gtk_window_move(GTK_WINDOW(text_window), spec.text_x, spec.text_y);
+  text_area = gtk_drawing_area_new();
+  gtk_widget_add_events(text_area, GDK_POINTER_MOTION_MASK);
+  gtk_container_add(GTK_CONTAINER(text_window), text_area);
+  g_signal_connect(text_area, "draw", G_CALLBACK(on_text_draw), this);
+  g_signal_connect(text_area, "size-allocate", G_CALLBACK(on_text_size_allocate), this);
+  g_signal_connect(text_area, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(text_window, "key-press-event", G_CALLBACK(on_key), this);
+  g_signal_connect(text_window, "key-release-event", G_CALLBACK(on_key), this);
+  g_signal_connect(text_window, "delete-event", G_CALLBACK(on_text_delete), this);
+}
+
+void GtkWindowSystem::show_windows() {
+  if (graphics_window == nullptr) return;
+  if (!text_closed) gtk_widget_show_all(text_window);
+  gtk_widget_show_all(graphics_window);
+  windows_shown = true;
+  int32_t width = 0, height = 0;
+  text_window_client_size(&width, &height);
+  queue_message(this, PLATFORM_WINDOW_TEXT, PLATFORM_MSG_SIZE, width, height);
+  graphics_client_size(&width, &height);
+  queue_message(this, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_SIZE, width, height);
+}
+
+void GtkWindowSystem::graphics_client_size(int32_t* width, int32_t* height) {
+  *width = client_width;
+  *height = client_height;
+  if (graphics_area != nullptr && gtk_widget_get_realized(graphics_area)) {
+    const int allocated_width = gtk_widget_get_allocated_width(graphics_area);
+    const int allocated_height = gtk_widget_get_allocated_height(graphics_area);
+    // Before the first layout GTK reports 1 x 1.
+    if (allocated_width > 1 && allocated_height > 1) {
+      *width = allocated_width;
+      *height = allocated_height;
+    }
+  }
+}
+
+bool GtkWindowSystem::set_text_window_visible(bool visible) {
+  if (text_window == nullptr || text_closed) return false;
+  const bool was_visible = gtk_widget_get_visible(text_window);
+  if (visible) {
+    gtk_widget_show_all(text_window);
+  } else {
+    gtk_widget_hide(text_window);
+  }
+  return was_visible;
+}
+
+void GtkWindowSystem::check_menu_item(int32_t id, bool checked) {
+  for (GtkMenuEntry& entry : menu) {
+    if (entry.id != id || !entry.checkable) continue;
+    entry.checked = checked;
+    set_mark(&entry, checked);
+  }
+}
+
+void GtkWindowSystem::start_timer(int32_t id, int32_t period_ms) {
+  if (timer_source != 0) g_source_remove(timer_source);
+  timer_id = id;
+  timer_pending = false;
+  timer_source = g_timeout_add(static_cast<guint>(std::max<int32_t>(1, period_ms)), on_timer, this);
+}
+
+bool GtkWindowSystem::take_message(PlatformMessage* message) {
+  if (!queue.empty()) {
+    *message = queue.front();
+    queue.pop_front();
+    if (message->kind == PLATFORM_MSG_OTHER) motion_queued = false;
+    return true;
+  }
+  if (graphics_paint_pending) {
+    graphics_paint_pending = false;
+    *message = PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_PAINT, 0, 0};
+    return true;
+  }
+  if (text_paint_pending) {
+    text_paint_pending = false;
+    if (!text_closed) {
+      *message = PlatformMessage{PLATFORM_WINDOW_TEXT, PLATFORM_MSG_PAINT, 0, 0};
+      return true;
+    }
+  }
+  if (timer_pending) {
+    timer_pending = false;
+    *message = PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, timer_id, 0};
+    return true;
+  }
+  return false;
+}
+
+PlatformMessage GtkWindowSystem::next_message() {
+  PlatformMessage message;
+  while (!take_message(&message)) g_main_context_iteration(nullptr, TRUE);
+  return message;
+}
+
+void GtkWindowSystem::post_message(const PlatformMessage& message) {
+  queue.push_back(message);
+}
+
+void GtkWindowSystem::post_quit() {
+  queue_message(this, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT);
+}
+
+void GtkWindowSystem::present_picture(const Surface& picture) {
+  if (picture_surface == nullptr) return;
+  copy_into(picture_surface, picture);
+  graphics_own_draw = gtk_widget_get_mapped(graphics_area);
+  gtk_widget_queue_draw(graphics_area);
+}
+
+void GtkWindowSystem::invalidate_text_window() {
+  // A hidden window is painted when it is shown again.
+  if (text_window != nullptr && !text_closed && gtk_widget_get_visible(text_window)) {
+    text_paint_pending = true;
+  }
+}
+
+void GtkWindowSystem::text_window_client_size(int32_t* width, int32_t* height) {
+  *width = text_width;
+  *height = text_height;
+}
+
+void GtkWindowSystem::present_text_window(const Surface& surface) {
+  if (text_area == nullptr || surface.width <= 0 || surface.height <= 0) return;
+  if (text_surface == nullptr || cairo_image_surface_get_width(text_surface) != surface.width ||
+      cairo_image_surface_get_height(text_surface) != surface.height) {
+    if (text_surface != nullptr) cairo_surface_destroy(text_surface);
+    text_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, surface.width, surface.height);
+  }
+  copy_into(text_surface, surface);
+  text_own_draw = gtk_widget_get_mapped(text_area);
+  gtk_widget_queue_draw(text_area);
+}
+
+int64_t GtkWindowSystem::calendar_time() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+std::string display_failure_reason() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool has_x11 = x11 != nullptr && *x11 != '\0';
+  const bool has_wayland = wayland != nullptr && *wayland != '\0';
+  if (!has_x11 && !has_wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  std::string reason = "cannot connect to ";
+  if (has_wayland) reason += std::string("WAYLAND_DISPLAY ") + wayland;
+  if (has_wayland && has_x11) reason += " or ";
+  if (has_x11) reason += std::string("DISPLAY ") + x11;
+  return reason;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> gtk_window_system_open(int* argc, char*** argv, std::string* error) {
+  if (!gtk_init_check(argc, argv)) {
+    if (error != nullptr) *error = display_failure_reason();
+    return nullptr;
+  }
+  return std::make_unique<GtkWindowSystem>();
 }

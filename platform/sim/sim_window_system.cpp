@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 
 namespace {
 
@@ -29,7 +30,9 @@ int32_t key_code(char character) {
 
 SimWindowSystem::SimWindowSystem(int64_t start_seconds) : start_seconds_(start_seconds) {}
 
-int32_t SimWindowSystem::screen_height() { return 1024; }
+int32_t SimWindowSystem::screen_height() {
+  return 1024;
+}
 
 void SimWindowSystem::create_windows(const PlatformWindowsSpec& spec) {
   spec_ = spec;
@@ -81,7 +84,9 @@ bool SimWindowSystem::set_text_window_visible(bool visible) {
   return was_visible;
 }
 
-void SimWindowSystem::check_menu_item(int32_t id, bool checked) { checks_[id] = checked; }
+void SimWindowSystem::check_menu_item(int32_t id, bool checked) {
+  checks_[id] = checked;
+}
 
 void SimWindowSystem::start_timer(int32_t id, int32_t period_ms) {
   timer_id_ = id;
@@ -120,7 +125,9 @@ PlatformMessage SimWindowSystem::next_message() {
   return make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, timer_id_);
 }
 
-void SimWindowSystem::post_message(const PlatformMessage& message) { queue_.push_back(message); }
+void SimWindowSystem::post_message(const PlatformMessage& message) {
+  queue_.push_back(message);
+}
 
 void SimWindowSystem::post_quit() {
   queue_.push_back(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT));
@@ -131,9 +138,9 @@ void SimWindowSystem::present_picture(const Surface& picture) {
   const int32_t width = std::min(screen_.width, picture.width);
   const int32_t height = std::min(screen_.height, picture.height);
   for (int32_t row = 0; row < height; ++row) {
-    const auto from = picture.pixels.begin() + static_cast<ptrdiff_t>(row) * picture.width;
+    const auto from = picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture.width;
     std::copy(from, from + width,
-              screen_.pixels.begin() + static_cast<ptrdiff_t>(row) * screen_.width);
+              screen_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * screen_.width);
   }
 }
 
@@ -151,13 +158,15 @@ void SimWindowSystem::present_text_window(const Surface& surface) {
   const int32_t width = std::min(text_screen_.width, surface.width);
   const int32_t height = std::min(text_screen_.height, surface.height);
   for (int32_t row = 0; row < height; ++row) {
-    const auto from = surface.pixels.begin() + static_cast<ptrdiff_t>(row) * surface.width;
+    const auto from = surface.pixels.begin() + static_cast<std::ptrdiff_t>(row) * surface.width;
     std::copy(from, from + width,
-              text_screen_.pixels.begin() + static_cast<ptrdiff_t>(row) * text_screen_.width);
+              text_screen_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * text_screen_.width);
   }
 }
 
-int64_t SimWindowSystem::calendar_time() { return start_seconds_ + virtual_ms_ / 1000; }
+int64_t SimWindowSystem::calendar_time() {
+  return start_seconds_ + virtual_ms_ / 1000;
+}
 
 void SimWindowSystem::click(int32_t column, int32_t row) {
   post_message(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, column, row));

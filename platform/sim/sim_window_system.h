@@ -54,7 +54,7 @@ class SimWindowSystem : public WindowSystem {
   int64_t max_idle_ticks = 1000000;
 
   // --- what a test can read ---
-  const Surface& screen() const { return screen_; }         // the graphics client area
+  const Surface& screen() const { return screen_; }            // the graphics client area
   const Surface& text_screen() const { return text_screen_; }  // the text window's client area
   void set_text_window_size(int32_t width, int32_t height);
   bool text_window_visible() const { return text_visible_; }

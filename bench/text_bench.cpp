@@ -1,0 +1,52 @@
+// Cost of a kit text call: the score and level texts are drawn on every pass.
+#include <benchmark/benchmark.h>
+
+#include "kit/vexlo.h"
+#include "kit/vexlo_state.h"
+#include "platform/font.h"
+
+namespace {
+
+void start_picture() {
+  vexlo_reset_state();
+  vexlo_state.logging = 0;
+  vexlo_state.origin_x = 300;
+  vexlo_state.origin_y = 250;
+  surface_init(vexlo_state.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, 0);
+}
+
+void BM_KitTextCall(benchmark::State& state) {
+  start_picture();
+  const int32_t size = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) vexlo_draw_text(VEXLO_WHITE, -280, -234, size, "Score: -15");
+  vexlo_reset_state();
+}
+BENCHMARK(BM_KitTextCall)->Arg(11)->Arg(20)->Arg(64);
+
+void BM_KitFormattedTextCallLogged(benchmark::State& state) {
+  start_picture();
+  vexlo_state.logging = 1;
+  int score = 0;
+  for (auto _ : state) vexlo_draw_formatted_text(VEXLO_WHITE, -280, -234, 11, "Score: %d", score++);
+  vexlo_reset_state();
+}
+BENCHMARK(BM_KitFormattedTextCallLogged);
+
+void BM_FarOffText(benchmark::State& state) {
+  start_picture();
+  const std::string text(1000, 'W');
+  for (auto _ : state) vexlo_draw_text(VEXLO_WHITE, -2000000000, 0, 127, text.c_str());
+  vexlo_reset_state();
+}
+BENCHMARK(BM_FarOffText);
+
+void BM_FixedFontLine(benchmark::State& state) {
+  Surface s;
+  surface_init(s, 601, 300, 0xffffff);
+  const char line[] = "black rectangle with bounding box (-300,250) to (300,-250), filled";
+  for (auto _ : state)
+    font_draw_text(s, FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, 0, 5, 100, line, sizeof line - 1);
+}
+BENCHMARK(BM_FixedFontLine);
+
+}  // namespace

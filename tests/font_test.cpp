@@ -1,0 +1,164 @@
+// Fonts: the metrics of the kit's and the text window's faces, and how glyphs are drawn.
+#include "platform/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "platform/surface.h"
+
+namespace {
+
+TEST(Font, CellHeightIsAscentPlusDescentALittleMoreThanTheSize) {
+  for (FontFace face : {FONT_FACE_KIT, FONT_FACE_FIXED}) {
+    for (int size : {8, 11, 16, 40, 127}) {
+      SCOPED_TRACE(testing::Message() << "face " << face << " size " << size);
+      const FontMetrics m = font_metrics(face, size);
+      EXPECT_GT(m.ascent, 0);
+      EXPECT_GE(m.descent, 0);
+      EXPECT_EQ(m.height, m.ascent + m.descent);
+      EXPECT_GE(m.height, size);
+      EXPECT_LE(m.height, size * 3 / 2 + 1);
+      EXPECT_GE(m.external_leading, 0);
+    }
+  }
+}
+
+TEST(Font, MetricsGrowWithTheSize) {
+  EXPECT_LT(font_metrics(FONT_FACE_KIT, 10).height, font_metrics(FONT_FACE_KIT, 20).height);
+  EXPECT_LT(font_metrics(FONT_FACE_KIT, 20).height, font_metrics(FONT_FACE_KIT, 100).height);
+}
+
+TEST(Font, SizeZeroIsTheDefaultSize) {
+  const FontMetrics zero = font_metrics(FONT_FACE_KIT, 0);
+  const FontMetrics by_default = font_metrics(FONT_FACE_KIT, FONT_DEFAULT_PIXEL_SIZE);
+  EXPECT_EQ(zero.ascent, by_default.ascent);
+  EXPECT_EQ(zero.height, by_default.height);
+  EXPECT_EQ(font_text_width(FONT_FACE_KIT, 0, "Wide", 4),
+            font_text_width(FONT_FACE_KIT, FONT_DEFAULT_PIXEL_SIZE, "Wide", 4));
+}
+
+// The family fontconfig itself resolves for a name.
+std::string fontconfig_family(const char* name) {
+  FcInit();
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string family;
+  FcChar8* value = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+    family = reinterpret_cast<const char*>(value);
+  if (match != nullptr) FcPatternDestroy(match);
+  return family;
+}
+
+TEST(Font, KitFaceIsTheSystemDefaultAndFixedFaceIsMonospace) {
+  const std::string kit = font_family_name(FONT_FACE_KIT);
+  const std::string fixed = font_family_name(FONT_FACE_FIXED);
+  RecordProperty("kit_face", kit);
+  RecordProperty("fixed_face", fixed);
+  EXPECT_FALSE(kit.empty());
+  EXPECT_EQ(kit, fontconfig_family("sans-serif"));
+  EXPECT_EQ(fixed, fontconfig_family("monospace"));
+}
+
+TEST(Font, FixedFaceAdvancesEveryCharacterAlike) {
+  const int64_t one = font_text_width(FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, "M", 1);
+  ASSERT_GT(one, 0);
+  for (const char* s : {"i", "W", ".", " "})
+    EXPECT_EQ(font_text_width(FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, s, 1), one) << s;
+}
+
+TEST(Font, TextWidthIsTheSumOfAdvances) {
+  const int64_t a = font_text_width(FONT_FACE_KIT, 20, "A", 1);
+  const int64_t b = font_text_width(FONT_FACE_KIT, 20, "B", 1);
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(font_text_width(FONT_FACE_KIT, 20, "AB", 2), a + b);
+  EXPECT_EQ(font_text_width(FONT_FACE_KIT, 20, "AB", 0), 0);
+}
+
+constexpr uint32_t kBackground = 0x204060;
+
+struct Changed {
+  int count = 0;
+  int partial = 0;  // blended: neither the background nor the text colour
+  int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+};
+
+Changed changed_pixels(const Surface& s, uint32_t colour) {
+  Changed c;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t p = s.pixels[static_cast<size_t>(y) * s.width + x];
+      if (p == kBackground) continue;
+      ++c.count;
+      if (p != colour) ++c.partial;
+      c.left = std::min(c.left, x);
+      c.right = std::max(c.right, x);
+      c.top = std::min(c.top, y);
+      c.bottom = std::max(c.bottom, y);
+    }
+  return c;
+}
+
+TEST(Font, GlyphBlendsOnlyInsideItsCell) {
+  Surface s;
+  surface_init(s, 120, 80, kBackground);
+  const int size = 24;
+  const FontMetrics m = font_metrics(FONT_FACE_KIT, size);
+  const int64_t advance = font_text_width(FONT_FACE_KIT, size, "H", 1);
+  font_draw_text(s, FONT_FACE_KIT, size, 0xffffff, 30, 20, "H", 1);
+  const Changed c = changed_pixels(s, 0xffffff);
+  EXPECT_GT(c.count, 0);
+  EXPECT_GT(c.partial, 0) << "coverage is anti-aliased";
+  EXPECT_GE(c.left, 30);
+  EXPECT_LT(c.right, 30 + advance);
+  EXPECT_GE(c.top, 20);
+  EXPECT_LT(c.bottom, 20 + m.height);
+  // The baseline is ascent rows below the top: "H" sits right on it.
+  EXPECT_EQ(c.bottom, 20 + m.ascent - 1);
+}
+
+TEST(Font, Latin1BytesAreCharacters) {
+  Surface plain, accented;
+  surface_init(plain, 60, 60, kBackground);
+  surface_init(accented, 60, 60, kBackground);
+  font_draw_text(plain, FONT_FACE_KIT, 30, 0xffffff, 10, 10, "e", 1);
+  font_draw_text(accented, FONT_FACE_KIT, 30, 0xffffff, 10, 10, "\xe9", 1);  // e acute
+  const Changed e = changed_pixels(plain, 0xffffff);
+  const Changed e_acute = changed_pixels(accented, 0xffffff);
+  EXPECT_GT(e_acute.count, e.count);
+  EXPECT_LT(e_acute.top, e.top) << "the accent stands above the letter";
+  EXPECT_EQ(e_acute.bottom, e.bottom);
+}
+
+TEST(Font, TextIsClippedToTheSurface) {
+  struct Place {
+    int64_t x, top;
+  };
+  const Place places[] = {{-10, -10},         {50, 50},           {-1, 55},
+                          {INT64_MIN / 2, 0}, {INT64_MAX / 2, 0}, {0, INT64_MIN / 2},
+                          {0, INT64_MAX / 2}};
+  for (const Place& p : places) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.top);
+    Surface s;
+    surface_init(s, 60, 60, kBackground);
+    const std::string text(200, 'W');
+    font_draw_text(s, FONT_FACE_KIT, 40, 0xffffff, p.x, p.top, text.data(), text.size());
+    EXPECT_EQ(s.pixels.size(), 3600u);
+  }
+}
+
+TEST(Font, TextOnABlankSurfaceDrawsNothingAndDoesNotCrash) {
+  Surface empty;
+  font_draw_text(empty, FONT_FACE_KIT, 20, 0xffffff, 0, 0, "abc", 3);
+  EXPECT_TRUE(empty.pixels.empty());
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The message store: the last 25 messages, each an exact private copy, and the text window's
+// invalidation after each one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/vexlo.h"
+#include "kit/vexlo_state.h"
+#include "platform/sim/sim_window_system.h"
+
+namespace {
+
+class MessageStore : public ::testing::Test {
+ protected:
+  void SetUp() override { vexlo_reset_state(); }
+  void TearDown() override { vexlo_reset_state(); }
+};
+
+std::vector<std::string> stored_oldest_first() {
+  std::vector<std::string> out;
+  const vexlo_state_record& s = vexlo_state;
+  if (s.text_first < 0) return out;
+  int32_t slot = s.text_first;
+  do {
+    out.emplace_back(s.text_lines[slot]);
+    slot = (slot + 1) % VEXLO_TEXT_LINES;
+  } while (slot != s.text_end);
+  return out;
+}
+
+TEST_F(MessageStore, StartsEmpty) {
+  EXPECT_EQ(vexlo_state.text_first, -1);
+  EXPECT_EQ(vexlo_state.text_end, 0);
+  EXPECT_TRUE(stored_oldest_first().empty());
+}
+
+TEST_F(MessageStore, FirstMessageGoesIntoSlotZero) {
+  EXPECT_EQ(vexlo_message("hello %d\n", 7), 8);
+  EXPECT_EQ(vexlo_state.text_first, 0);
+  EXPECT_EQ(vexlo_state.text_end, 1);
+  EXPECT_STREQ(vexlo_state.text_lines[0], "hello 7\n");
+}
+
+TEST_F(MessageStore, TwentySixthMessageDropsTheFirst) {
+  for (int i = 1; i <= 26; ++i) vexlo_message("message %d\n", i);
+  std::vector<std::string> expected;
+  for (int i = 2; i <= 26; ++i) expected.push_back("message " + std::to_string(i) + "\n");
+  EXPECT_EQ(stored_oldest_first(), expected);
+  EXPECT_EQ(vexlo_state.text_first, 1);
+  EXPECT_EQ(vexlo_state.text_end, 1);
+}
+
+TEST_F(MessageStore, KeepsTheLast25AcrossManyWrapArounds) {
+  for (int i = 1; i <= 1000; ++i) vexlo_message("%d", i);
+  const std::vector<std::string> stored = stored_oldest_first();
+  ASSERT_EQ(stored.size(), 25u);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(stored[i], std::to_string(976 + i));
+}
+
+TEST_F(MessageStore, FullStoreHoldsExactly25) {
+  for (int i = 1; i <= 25; ++i) vexlo_message("m%d", i);
+  EXPECT_EQ(vexlo_state.text_first, vexlo_state.text_end);
+  EXPECT_EQ(stored_oldest_first().size(), 25u);
+  EXPECT_EQ(stored_oldest_first().front(), "m1");
+}
+
+TEST_F(MessageStore, MessageKeepsItsNewlinesAndIsCopiedNotReferenced) {
+  char text[] = "two\nlines\n";
+  vexlo_message("%s", text);
+  std::strcpy(text, "changed!!\n");
+  EXPECT_STREQ(vexlo_state.text_lines[0], "two\nlines\n");
+}
+
+TEST_F(MessageStore, LongMessageIsCutAt1023Characters) {
+  const std::string long_text(5000, 'q');
+  const int count = vexlo_message("%s", long_text.c_str());
+  EXPECT_EQ(count, VEXLO_FORMAT_BUFFER - 1);
+  EXPECT_EQ(std::string(vexlo_state.text_lines[0]), std::string(1023, 'q'));
+}
+
+TEST_F(MessageStore, EmptyMessageIsStoredAsAnEmptyLine) {
+  EXPECT_EQ(vexlo_message("%s", ""), 0);
+  EXPECT_EQ(stored_oldest_first(), std::vector<std::string>{""});
+}
+
+// Counts what the kit asks of the text window.
+class CountingSim : public SimWindowSystem {
+ public:
+  void invalidate_text_window() override {
+    ++invalidations;
+    SimWindowSystem::invalidate_text_window();
+  }
+  int invalidations = 0;
+};
+
+TEST_F(MessageStore, EachStoredMessageInvalidatesTheTextWindowOnceStarted) {
+  CountingSim sim;
+  vexlo_use_window_system(&sim);
+  vexlo_message("before start-up\n");
+  EXPECT_EQ(sim.invalidations, 0);
+  vexlo_state.started = true;
+  vexlo_message("one\n");
+  vexlo_message("two\n");
+  EXPECT_EQ(sim.invalidations, 2);
+}
+
+TEST_F(MessageStore, MessagesWithoutAWindowSystemAreStillStored) {
+  vexlo_state.started = true;
+  vexlo_message("no windows\n");
+  EXPECT_EQ(stored_oldest_first(), std::vector<std::string>{"no windows\n"});
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The text window: the message store painted oldest to newest, newest at the bottom.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/vexlo.h"
+#include "kit/vexlo_state.h"
+#include "platform/font.h"
+#include "tests/support/draw_capture.h"
+
+namespace {
+
+const uint32_t kWhite = rgb(255, 255, 255);
+
+int32_t line_height() {
+  const FontMetrics m = font_metrics(FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE);
+  return m.height + m.external_leading;
+}
+
+Surface paint(int32_t width, int32_t height) {
+  Surface surface;
+  surface_init(surface, width, height, rgb(200, 0, 0));
+  vexlo_paint_text_window(surface);
+  return surface;
+}
+
+// The oracle: each line drawn alone in its row, the last one standing on the bottom edge.
+Surface expected(int32_t width, int32_t height, const std::vector<std::string>& lines) {
+  Surface surface;
+  surface_init(surface, width, height, kWhite);
+  const int64_t h = line_height();
+  const int64_t count = static_cast<int64_t>(lines.size());
+  for (int64_t i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    font_draw_text(surface, FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, rgb(0, 0, 0), 5,
+                   height - h * (count - i), line.data(), line.size());
+  }
+  return surface;
+}
+
+bool row_has_ink(const Surface& s, int32_t row) {
+  for (int32_t x = 0; x < s.width; ++x) {
+    if (surface_pixel(s, x, row) != kWhite) return true;
+  }
+  return false;
+}
+
+bool band_has_ink(const Surface& s, int32_t top, int32_t bottom) {
+  for (int32_t row = std::max(top, 0); row < std::min(bottom, s.height); ++row) {
+    if (row_has_ink(s, row)) return true;
+  }
+  return false;
+}
+
+// The store alone, without windows: messages are stored but nothing is invalidated.
+class TextWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vexlo_reset_state();
+    ASSERT_GT(line_height(), 0) << "the fixed face has no height";
+  }
+  void TearDown() override { vexlo_reset_state(); }
+};
+
+TEST_F(TextWindow, EmptyStorePaintsPlainWhite) {
+  const Surface s = paint(601, 341);
+  EXPECT_EQ(s.pixels, std::vector<uint32_t>(601 * 341, kWhite));
+}
+
+TEST_F(TextWindow, After26MessagesShows2To26NewestAtBottom) {
+  std::vector<std::string> shown;
+  for (int i = 1; i <= 26; ++i) {
+    vexlo_message("message %d of the store\n", i);
+    if (i >= 2) shown.push_back("message " + std::to_string(i) + " of the store");
+  }
+  const Surface s = paint(601, 341);
+  EXPECT_EQ(s.pixels, expected(601, 341, shown).pixels);
+  const int32_t h = line_height();
+  EXPECT_TRUE(band_has_ink(s, 341 - h, 341));
+  EXPECT_FALSE(band_has_ink(s, 0, 341 - 25 * h));  // nothing above the 25 rows
+}
+
+TEST_F(TextWindow, MessageWithoutTrailingNewlineLooksLikeOneWithIt) {
+  vexlo_message("Radius of -3 not possible, using radius 3\n");
+  const Surface with_newline = paint(601, 100);
+  vexlo_reset_state();
+  vexlo_message("Radius of -3 not possible, using radius 3");
+  const Surface without = paint(601, 100);
+  EXPECT_EQ(with_newline.pixels, without.pixels);
+  EXPECT_EQ(without.pixels,
+            expected(601, 100, {"Radius of -3 not possible, using radius 3"}).pixels);
+}
+
+TEST_F(TextWindow, NewlineInsideMessageKeepsItInOneRow) {
+  vexlo_message("upper\nlower\n");
+  vexlo_message("last");
+  const int32_t h = line_height();
+  const int32_t height = 5 * h;
+  const Surface s = paint(601, height);
+  EXPECT_TRUE(band_has_ink(s, height - 2 * h, height - h));
+  EXPECT_TRUE(band_has_ink(s, height - h, height));
+  EXPECT_FALSE(band_has_ink(s, 0, height - 2 * h));
+}
+
+TEST_F(TextWindow, LowWindowShowsNewestLinesAndCutsOldestAtTop) {
+  std::vector<std::string> all;
+  for (int i = 1; i <= 25; ++i) {
+    all.push_back("line " + std::to_string(i));
+    vexlo_message("%s\n", all.back().c_str());
+  }
+  const int32_t h = line_height();
+  const int32_t height = 3 * h + h / 2;
+  const Surface s = paint(601, height);
+  EXPECT_EQ(s.pixels, expected(601, height, all).pixels);
+  // The same as painting the four newest alone: the older ones have scrolled off.
+  EXPECT_EQ(s.pixels, expected(601, height, {"line 22", "line 23", "line 24", "line 25"}).pixels);
+}
+
+TEST_F(TextWindow, WindowLowerThanOneLineShowsBottomOfNewest) {
+  vexlo_message("older");
+  vexlo_message("newest");
+  const int32_t height = line_height() / 2;
+  const Surface s = paint(601, height);
+  EXPECT_EQ(s.pixels, expected(601, height, {"newest"}).pixels);
+}
+
+TEST_F(TextWindow, LongLineIsCutAtRightEdge) {
+  vexlo_message("%s", std::string(400, 'W').c_str());
+  const Surface s = paint(120, 40);
+  EXPECT_EQ(s.pixels, expected(120, 40, {std::string(400, 'W')}).pixels);
+}
+
+TEST(TextWindowPaint, WindowShowsStoredMessagesAfterItsPaint) {
+  KitSession session;
+  SimWindowSystem& sim = session.sim();
+  vexlo_set_logging(0);
+  vexlo_message("first\n");
+  vexlo_message("second\n");
+  sim.click(0, 0);
+  vexlo_next_event(nullptr, nullptr, nullptr);  // the click: the paint is still pending
+  vexlo_set_animation(VEXLO_STEP_FRAME);
+  vexlo_next_event(nullptr, nullptr, nullptr);  // paint, then a tick
+  int32_t w = 0, h = 0;
+  sim.text_window_client_size(&w, &h);
+  EXPECT_EQ(sim.text_screen().pixels, expected(w, h, {"first", "second"}).pixels);
+}
+
+TEST(TextWindowPaint, BeforeAnyMessageWindowIsPlainWhite) {
+  KitSession session;
+  vexlo_set_logging(0);
+  vexlo_set_animation(VEXLO_STEP_FRAME);
+  vexlo_next_event(nullptr, nullptr, nullptr);
+  const Surface& screen = session.sim().text_screen();
+  ASSERT_GT(screen.width, 0);
+  EXPECT_EQ(screen.pixels, std::vector<uint32_t>(screen.pixels.size(), kWhite));
+}
+
+TEST(TextWindowPaint, ClosedWindowStillStoresMessages) {
+  KitSession session;
+  vexlo_set_logging(0);
+  session.sim().close_text_window();
+  vexlo_message("kept\n");
+  vexlo_set_animation(VEXLO_STEP_FRAME);
+  vexlo_next_event(nullptr, nullptr, nullptr);
+  ASSERT_NE(vexlo_state.text_first, -1);
+  EXPECT_STREQ(vexlo_state.text_lines[vexlo_state.text_first], "kept\n");
+  const Surface& screen = session.sim().text_screen();
+  EXPECT_EQ(screen.pixels, std::vector<uint32_t>(screen.pixels.size(), 0u));  // never painted
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// One line of the drawing-call syntax that vexlo-draw reads and the kit's trace hook writes:
+//
+//   logging on|off
+//   pixel C X Y
+//   circle C X Y R
+//   triangle C X1 Y1 X2 Y2 X3 Y3 W
+//   rectangle C X1 Y1 X2 Y2 W
+//   oval C X1 Y1 X2 Y2 W
+//   line C X1 Y1 X2 Y2 W
+//   text C X Y SIZE "TEXT"
+//
+// Integers are decimal 32-bit values; TEXT is double-quoted with the escapes \n \t \\ \" \xHH.
+// Blank lines and lines starting with '#' carry no call.
+#pragma once
+
+#include <string>
+
+#include "kit/draw_call.h"
+
+enum DrawCallParse {
+  DRAW_CALL_PARSED,   // the line holds a call
+  DRAW_CALL_NOTHING,  // blank or a comment
+  DRAW_CALL_INVALID,  // the reason is in *error
+};
+
+DrawCallParse parse_draw_call_line(const std::string& line, vexlo_draw_call* call,
+                                   std::string* error);
+
+// The canonical line of a call, without a newline; parse_draw_call_line reads it back unchanged.
+inline std::string format_draw_call_line(const vexlo_draw_call& call) {
+  return vexlo_format_draw_call(call);
+}
+
+// Makes the call on the kit (logging switches vexlo_state.logging directly, as a tool runs the
+// kit without starting it).
+void run_draw_call(const vexlo_draw_call& call);
