@@ -1,7 +1,9 @@
 // The bombers' bombs: release with a ballistic lead, fall, landing and the ground impact.
 #include "aircraft/bombs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "city/building_debris.h"
 #include "city/city.h"
@@ -47,9 +49,12 @@ void bomb_steps(Game& g, int32_t i) {
 
   if (b.bomb_landed == 0 && b.bomb_active == 1) {
     b.bomb_x += b.speed * b.direction;
-    const int32_t half = b.fall_steps / 2;
-    b.bomb_y -= half * half;
-    b.fall_steps += 1;
+    // A spent bomb keeps its fall_steps across its bomber's entries, so after a very long game
+    // the drop would overflow 32 bits: computed wide, the height stops at the lowest value.
+    const int64_t half = b.fall_steps / 2;
+    const int64_t y = static_cast<int64_t>(b.bomb_y) - half * half;
+    b.bomb_y = static_cast<int32_t>(std::max<int64_t>(y, std::numeric_limits<int32_t>::min()));
+    if (b.fall_steps < std::numeric_limits<int32_t>::max()) b.fall_steps += 1;
   }
 
   if (b.bomb_y < -130 && passed_target(b)) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/debris.h"
 #include "game/game.h"
 #include "game/game_math.h"
 #include "game/game_random.h"
@@ -39,15 +40,8 @@ void init_aircraft_debris(Game& g) {
 void update_debris_set(Game& g, int32_t j) {
   AircraftDebrisSet& set = g.aircraft_debris[j];
   if (set.active == 1 && set.age < DEBRIS_PASSES) {
-    for (const AircraftDebrisPiece& p : set.pieces)
-      vexlo_draw_triangle(p.colour, p.x + p.dx1, p.y + p.dy1, p.x + p.dx2, p.y + p.dy2, p.x + p.dx3,
-                          p.y + p.dy3, 3);
     const double fall = set.age * 0.125;
-    const int32_t drop = round_int(fall * fall);
-    for (AircraftDebrisPiece& p : set.pieces) {
-      p.x += p.vx;
-      p.y += p.vy - drop;
-    }
+    draw_and_move_debris(set.pieces, AIRCRAFT_DEBRIS_PIECES, round_int(fall * fall));
     set.age += 1;
   } else {
     set.active = 0;

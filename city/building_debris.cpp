@@ -1,6 +1,7 @@
 // The debris of bombed buildings: thrown up from the building's foot while it sinks.
 #include "city/building_debris.h"
 
+#include "game/debris.h"
 #include "game/game.h"
 #include "game/game_math.h"
 #include "game/game_random.h"
@@ -38,15 +39,7 @@ void place_building_debris(Game& g, int32_t building, int32_t x) {
 void step_building_debris(Game& g, int32_t building) {
   Building& b = g.buildings[building];
   if (b.sinking != 1 || b.debris_age >= DEBRIS_PASSES) return;
-  for (const BuildingDebrisPiece& p : b.building_debris) {
-    vexlo_draw_triangle(p.colour, p.x + p.dx1, p.y + p.dy1, p.x + p.dx2, p.y + p.dy2, p.x + p.dx3,
-                        p.y + p.dy3, 3);
-  }
   const double t = b.debris_age * 0.16666666666666666;
-  const int32_t drop = round_int(t * t);
-  for (BuildingDebrisPiece& p : b.building_debris) {
-    p.x += p.vx;
-    p.y += p.vy - drop;
-  }
+  draw_and_move_debris(b.building_debris, BUILDING_DEBRIS_PIECES, round_int(t * t));
   b.debris_age += 1;
 }

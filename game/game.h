@@ -36,15 +36,18 @@ struct TitlePlane {
   int32_t direction = 0;
 };
 
-struct BuildingDebrisPiece {
+// A piece of debris, of a bombed building or of an aircraft brought down: a small triangle
+// around (x, y) that moves by (vx, vy) less a drop shared by its whole set.
+struct DebrisPiece {
   int32_t x = 0, y = 0;
   int32_t vx = 0, vy = 0;
   int32_t colour = 0;
   int32_t dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0, dx3 = 0, dy3 = 0;
 };
+using BuildingDebrisPiece = DebrisPiece;
 
 struct Building {
-  int32_t x = 0;       // centre
+  int32_t x = 0;  // centre
   int32_t width = 0;
   int32_t height = 0;
   int32_t base_y = 0;  // always -230
@@ -113,12 +116,7 @@ struct Bomber {
   int32_t impact_size = 0;
 };
 
-struct AircraftDebrisPiece {
-  int32_t x = 0, y = 0;
-  int32_t dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0, dx3 = 0, dy3 = 0;
-  int32_t vx = 0, vy = 0;
-  int32_t colour = 0;
-};
+using AircraftDebrisPiece = DebrisPiece;
 
 struct AircraftDebrisSet {
   int32_t active = 0;

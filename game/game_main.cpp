@@ -28,9 +28,13 @@ bool inside(const Area& area, int32_t x, int32_t y) {
 constexpr Area kPlayGameButton = {-49, 49, -119, -101};
 constexpr Area kQuitButton = {-49, 49, -149, -131};
 
-void clear_picture() { vexlo_draw_rectangle(VEXLO_BLACK, 300, 250, -300, -250, 0); }
+void clear_picture() {
+  vexlo_draw_rectangle(VEXLO_BLACK, 300, 250, -300, -250, 0);
+}
 
-void run_animation() { vexlo_set_animation(VEXLO_RUN_ANIMATION); }
+void run_animation() {
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+}
 
 void close_drop_downs(Game& g) {
   g.file_menu_open = 0;
@@ -39,7 +43,7 @@ void close_drop_downs(Game& g) {
   g.scenery_menu_open = 0;
 }
 
-void open_only(Game& g, int32_t Game::* menu) {
+void open_only(Game& g, int32_t Game::*menu) {
   close_drop_downs(g);
   g.help_open = 0;
   g.*menu = 1;
@@ -60,17 +64,37 @@ void jump_to_level(Game& g, int32_t level) {
   run_animation();
 }
 
-int32_t next_colour(int32_t colour) { return colour >= VEXLO_GRAY_20 ? 0 : colour + 1; }
+int32_t next_colour(int32_t colour) {
+  return colour >= VEXLO_GRAY_20 ? 0 : colour + 1;
+}
 
-bool always(const Game&) { return true; }
-bool file_open(const Game& g) { return g.file_menu_open == 1; }
-bool options_open(const Game& g) { return g.options_menu_open == 1; }
-bool difficulty_open(const Game& g) { return g.options_menu_open == 1 && g.level == 1; }
-bool high_scores_open(const Game& g) { return g.high_scores_open == 1; }
-bool levels_open(const Game& g) { return g.levels_menu_open == 1; }
-bool scenery_open(const Game& g) { return g.scenery_menu_open == 1; }
-bool help_open(const Game& g) { return g.help_open == 1; }
-bool game_over_shown(const Game& g) { return g.game_over == 1; }
+bool always(const Game&) {
+  return true;
+}
+bool file_open(const Game& g) {
+  return g.file_menu_open == 1;
+}
+bool options_open(const Game& g) {
+  return g.options_menu_open == 1;
+}
+bool difficulty_open(const Game& g) {
+  return g.options_menu_open == 1 && g.level == 1;
+}
+bool high_scores_open(const Game& g) {
+  return g.high_scores_open == 1;
+}
+bool levels_open(const Game& g) {
+  return g.levels_menu_open == 1;
+}
+bool scenery_open(const Game& g) {
+  return g.scenery_menu_open == 1;
+}
+bool help_open(const Game& g) {
+  return g.help_open == 1;
+}
+bool game_over_shown(const Game& g) {
+  return g.game_over == 1;
+}
 
 // One row of the click table: its area, the further condition and the effect.
 struct ClickRow {
@@ -83,107 +107,133 @@ struct ClickRow {
 // left them; one click may satisfy several rows.
 const ClickRow kClickTable[] = {
     // File.
-    {{-237, -158, 225, 251}, always,
+    {{-237, -158, 225, 251},
+     always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::file_menu_open); }},
     {{-237, -158, 177, 197}, file_open, [](Game& g, int32_t, int32_t) { g.quit_pending = 1; }},
-    {{-237, -158, 199, 219}, file_open,
+    {{-237, -158, 199, 219},
+     file_open,
      [](Game& g, int32_t, int32_t) {
        g.file_menu_open = 0;
        run_animation();
        new_game(g);
      }},
-    {{-237, -158, 155, 175}, file_open,
+    {{-237, -158, 155, 175},
+     file_open,
      [](Game& g, int32_t, int32_t) {
        g.file_menu_open = 0;
        run_animation();
      }},
     // Options.
-    {{-138, -59, 225, 251}, always,
+    {{-138, -59, 225, 251},
+     always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::options_menu_open); }},
-    {{-138, -59, 199, 219}, difficulty_open,
+    {{-138, -59, 199, 219},
+     difficulty_open,
      [](Game& g, int32_t, int32_t) { choose_difficulty(g, 100); }},
-    {{-138, -59, 177, 197}, difficulty_open,
+    {{-138, -59, 177, 197},
+     difficulty_open,
      [](Game& g, int32_t, int32_t) { choose_difficulty(g, 50); }},
-    {{-138, -59, 155, 175}, difficulty_open,
+    {{-138, -59, 155, 175},
+     difficulty_open,
      [](Game& g, int32_t, int32_t) { choose_difficulty(g, 20); }},
-    {{-138, -59, 133, 153}, options_open,
+    {{-138, -59, 133, 153},
+     options_open,
      [](Game& g, int32_t, int32_t) {
        g.options_menu_open = 0;
        g.high_scores_open = 1;
        vexlo_set_animation(VEXLO_STOP_ANIMATION);
      }},
     // Back of the high-score window: the Options menu comes back, and its pass stops again.
-    {{-39, 39, -93, -77}, high_scores_open,
+    {{-39, 39, -93, -77},
+     high_scores_open,
      [](Game& g, int32_t, int32_t) {
        g.high_scores_open = 0;
        run_animation();
        g.options_menu_open = 1;
      }},
-    {{-138, -59, 111, 131}, options_open,
+    {{-138, -59, 111, 131},
+     options_open,
      [](Game& g, int32_t, int32_t) {
        g.options_menu_open = 0;
        run_animation();
      }},
     // Levels.
-    {{-39, 39, 225, 251}, always,
+    {{-39, 39, 225, 251},
+     always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::levels_menu_open); }},
-    {{-39, 39, 199, 219}, [](const Game& g) { return g.levels_menu_open == 1 && g.level < 5; },
+    {{-39, 39, 199, 219},
+     [](const Game& g) { return g.levels_menu_open == 1 && g.level < 5; },
      [](Game& g, int32_t, int32_t) { jump_to_level(g, 5); }},
-    {{-39, 39, 177, 197}, [](const Game& g) { return g.levels_menu_open == 1 && g.level < 10; },
+    {{-39, 39, 177, 197},
+     [](const Game& g) { return g.levels_menu_open == 1 && g.level < 10; },
      [](Game& g, int32_t, int32_t) { jump_to_level(g, 10); }},
-    {{-39, 39, 155, 175}, [](const Game& g) { return g.levels_menu_open == 1 && g.level < 15; },
+    {{-39, 39, 155, 175},
+     [](const Game& g) { return g.levels_menu_open == 1 && g.level < 15; },
      [](Game& g, int32_t, int32_t) { jump_to_level(g, 15); }},
-    {{-39, 39, 133, 153}, levels_open,
+    {{-39, 39, 133, 153},
+     levels_open,
      [](Game& g, int32_t, int32_t) {
        g.levels_menu_open = 0;
        run_animation();
      }},
     // Scenery: its items leave the menu open, except Resume.
-    {{60, 137, 225, 251}, always,
+    {{60, 137, 225, 251},
+     always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::scenery_menu_open); }},
     {{60, 137, 177, 197}, scenery_open, [](Game& g, int32_t, int32_t) { g.night = 1; }},
     {{60, 137, 199, 219}, scenery_open, [](Game& g, int32_t, int32_t) { g.night = 0; }},
-    {{60, 137, 155, 175}, scenery_open,
+    {{60, 137, 155, 175},
+     scenery_open,
      [](Game& g, int32_t, int32_t) { g.truck_colour = next_colour(g.truck_colour); }},
-    {{60, 137, 133, 153}, scenery_open,
+    {{60, 137, 133, 153},
+     scenery_open,
      [](Game& g, int32_t, int32_t) {
        g.enemy_colour = next_colour(g.enemy_colour);
        init_aircraft_debris(g);
      }},
-    {{60, 137, 111, 131}, scenery_open,
+    {{60, 137, 111, 131},
+     scenery_open,
      [](Game& g, int32_t, int32_t) {
        g.truck_colour = VEXLO_FOREST_GREEN;
        g.enemy_colour = VEXLO_FOREST_GREEN;
        init_aircraft_debris(g);
      }},
-    {{60, 137, 89, 109}, scenery_open,
+    {{60, 137, 89, 109},
+     scenery_open,
      [](Game& g, int32_t, int32_t) { g.lit_windows = g.lit_windows != 1 ? 1 : 0; }},
-    {{60, 137, 67, 87}, scenery_open,
+    {{60, 137, 67, 87},
+     scenery_open,
      [](Game& g, int32_t, int32_t) {
        g.scenery_menu_open = 0;
        run_animation();
      }},
     // Help.
-    {{158, 237, 225, 251}, always,
+    {{158, 237, 225, 251},
+     always,
      [](Game& g, int32_t, int32_t) {
        g.help_open = 1;
        g.help_page = 1;
        close_drop_downs(g);
      }},
-    {{-89, -11, -68, -52}, [](const Game& g) { return g.help_open == 1 && g.help_page == 1; },
+    {{-89, -11, -68, -52},
+     [](const Game& g) { return g.help_open == 1 && g.help_page == 1; },
      [](Game& g, int32_t, int32_t) { g.help_page = 2; }},
-    {{11, 89, -68, -52}, help_open,
+    {{11, 89, -68, -52},
+     help_open,
      [](Game& g, int32_t, int32_t) {
        g.help_open = 0;
        run_animation();
      }},
     // The game-over window's buttons share their areas with Help's.
-    {{11, 89, -68, -52}, game_over_shown,
+    {{11, 89, -68, -52},
+     game_over_shown,
      [](Game& g, int32_t, int32_t) {
        g.game_over = 0;
        g.quit_pending = 1;
      }},
-    {{-89, -11, -85, -51}, game_over_shown,
+    {{-89, -11, -85, -51},
+     game_over_shown,
      [](Game& g, int32_t, int32_t) {
        g.game_over = 0;
        g.game_over_recorded = 0;
@@ -192,7 +242,8 @@ const ClickRow kClickTable[] = {
        new_game(g);
      }},
     // Last, for every click: the selected truck fires if it may.
-    {{-285, 285, -235, 219}, always,
+    {{-285, 285, -235, 219},
+     always,
      [](Game& g, int32_t x, int32_t y) { fire_truck(g.trucks[g.selected_truck], x, y); }},
 };
 
@@ -205,7 +256,9 @@ Game& game_record() {
   return g;
 }
 
-void game_init(Game& g) { g = Game(); }
+void game_init(Game& g) {
+  g = Game();
+}
 
 int game_main(void* instance, void* previous_instance, const char* command_line, int show_mode) {
   Game& g = game_record();

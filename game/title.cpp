@@ -124,8 +124,8 @@ void draw_title_planes(Game& g) {
 void draw_title_screen() {
   for (int32_t r = 20; r <= 80; r += 20) vexlo_draw_oval(VEXLO_RED, r, r, -r, -r, 1);
 
-  constexpr Point kSpokeEnds[8] = {{0, 100},  {0, -100}, {100, 0},  {-100, 0},
-                                   {40, 40},  {40, -40}, {-40, 40}, {-40, -40}};
+  constexpr Point kSpokeEnds[8] = {{0, 100}, {0, -100}, {100, 0},  {-100, 0},
+                                   {40, 40}, {40, -40}, {-40, 40}, {-40, -40}};
   for (const Point& end : kSpokeEnds) vexlo_draw_line(VEXLO_RED, 0, 0, end.x, end.y, 1);
 
   vexlo_draw_text(VEXLO_GREEN, -30, -20, 12, "v1.1");

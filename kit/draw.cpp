@@ -311,15 +311,8 @@ int vexlo_draw_formatted_text(int32_t colour, int32_t x, int32_t y, int32_t size
   char buffer[VEXLO_FORMAT_BUFFER];
   va_list args;
   va_start(args, format);
-  int count = std::vsnprintf(buffer, sizeof buffer, format, args);
+  const int count = vexlo_vformat(buffer, format, args);
   va_end(args);
-  // vsnprintf answers with the length it would have written; what is drawn is what fits.
-  if (count < 0) {
-    buffer[0] = '\0';
-    count = 0;
-  } else if (count >= VEXLO_FORMAT_BUFFER) {
-    count = VEXLO_FORMAT_BUFFER - 1;
-  }
   trace_call(VEXLO_CALL_TEXT, {colour, x, y, size}, buffer, std::strlen(buffer));
   draw_text(colour, x, y, size, buffer);
   return count;

@@ -16,12 +16,8 @@ int32_t next_slot(int32_t slot) {
 
 }  // namespace
 
-int vexlo_message(const char* format, ...) {
-  char buffer[VEXLO_FORMAT_BUFFER];
-  va_list args;
-  va_start(args, format);
-  int count = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
+int vexlo_vformat(char* buffer, const char* format, va_list args) {
+  int count = std::vsnprintf(buffer, VEXLO_FORMAT_BUFFER, format, args);
   // vsnprintf answers with the length it would have written; report what the buffer holds.
   if (count < 0) {
     buffer[0] = '\0';
@@ -29,6 +25,15 @@ int vexlo_message(const char* format, ...) {
   } else if (count >= VEXLO_FORMAT_BUFFER) {
     count = VEXLO_FORMAT_BUFFER - 1;
   }
+  return count;
+}
+
+int vexlo_message(const char* format, ...) {
+  char buffer[VEXLO_FORMAT_BUFFER];
+  va_list args;
+  va_start(args, format);
+  const int count = vexlo_vformat(buffer, format, args);
+  va_end(args);
 
   // Allocate before dropping the oldest line, so that running out of memory loses only this one.
   auto* copy = static_cast<char*>(std::malloc(static_cast<size_t>(count) + 1));

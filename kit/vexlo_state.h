@@ -1,6 +1,7 @@
 // The kit's one state record, shared by the kit's own files (and read by tests and tools).
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -85,6 +86,11 @@ void vexlo_use_window_system(WindowSystem* window_system);
 // Puts the whole record back to its start values, releasing stored lines and closing the script
 // file: for tests and tools that run the kit more than once in one process.
 void vexlo_reset_state();
+
+// Formats into a buffer of VEXLO_FORMAT_BUFFER bytes, cutting what does not fit; returns the
+// characters the buffer holds (kit/messages.cpp).
+int vexlo_vformat(char* buffer, const char* format, va_list args)
+    __attribute__((format(printf, 2, 0)));
 
 // Handlers of the platform's messages (kit/windows.cpp), also the dispatch target.
 void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b);

@@ -17,9 +17,13 @@ __extension__ typedef unsigned __int128 u128;
 // this limit, which keeps every product below within 128 (or, for ellipses, 256) bits.
 constexpr int64_t kCoordLimit = int64_t{1} << 40;
 
-int64_t clamp_coord(int64_t v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+int64_t clamp_coord(int64_t v) {
+  return std::clamp(v, -kCoordLimit, kCoordLimit);
+}
 
-int64_t pen_width(const Pen& pen) { return std::clamp<int64_t>(pen.width, 1, kCoordLimit); }
+int64_t pen_width(const Pen& pen) {
+  return std::clamp<int64_t>(pen.width, 1, kCoordLimit);
+}
 
 // Paints columns x0..x1 (inclusive) of row y, clipped.
 void fill_span(Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
@@ -95,6 +99,20 @@ Oval make_oval(int64_t left, int64_t top, int64_t right, int64_t bottom) {
 int64_t ellipse_root(const Oval& o, int64_t v) {
   if (v > o.b) return -1;
   const u128 across = static_cast<u128>(o.b - v) * static_cast<u128>(o.b + v);
+  if (o.a < (int64_t{1} << 30) && o.b < (int64_t{1} << 30)) {
+    // Every product fits in 128 bits.
+    const u128 limit = static_cast<u128>(o.a) * static_cast<u128>(o.a) * across;
+    auto fits = [&](int64_t q) {
+      const u128 qb = static_cast<u128>(q) * static_cast<u128>(o.b);
+      return qb * qb <= limit;
+    };
+    int64_t q = static_cast<int64_t>(static_cast<double>(o.a) / static_cast<double>(o.b) *
+                                     std::sqrt(static_cast<double>(across)));
+    q = std::clamp<int64_t>(q, 0, o.a);
+    while (q > 0 && !fits(q)) --q;
+    while (q < o.a && fits(q + 1)) ++q;
+    return q;
+  }
   const U256 limit = mul_wide(static_cast<u128>(o.a) * static_cast<u128>(o.a), across);
   auto fits = [&](int64_t q) {
     const u128 qb = static_cast<u128>(q) * static_cast<u128>(o.b);
@@ -110,7 +128,9 @@ int64_t ellipse_root(const Oval& o, int64_t v) {
 }
 
 // Largest m <= n with the parity of a column offset.
-int64_t column_lattice_floor(const Oval& o, int64_t n) { return ((n - o.a) & 1) != 0 ? n - 1 : n; }
+int64_t column_lattice_floor(const Oval& o, int64_t n) {
+  return ((n - o.a) & 1) != 0 ? n - 1 : n;
+}
 
 // Doubled half-width of the region on the row with doubled offset v, or -1 outside.
 int64_t half_width(const Oval& o, int64_t v) {
@@ -123,11 +143,15 @@ int64_t half_width(const Oval& o, int64_t v) {
   return best;
 }
 
-int64_t row_offset(const Oval& o, int64_t y) { return 2 * (y - o.top) - o.b; }
-int64_t column_of(const Oval& o, int64_t u) { return o.left + (u + o.a) / 2; }
+int64_t row_offset(const Oval& o, int64_t y) {
+  return 2 * (y - o.top) - o.b;
+}
+int64_t column_of(const Oval& o, int64_t u) {
+  return o.left + (u + o.a) / 2;
+}
 
 // The region's columns on row y; false outside the box rows.
-bool oval_row(const Oval& o, int64_t y, int64_t& x0, int64_t& x1) {
+bool oval_row(const Oval& o, int64_t y, int64_t& x0, int64_t& x1, int64_t* half_out = nullptr) {
   if (y < o.top || y > o.top + o.b) return false;
   if (o.box) {
     x0 = o.left;
@@ -137,6 +161,7 @@ bool oval_row(const Oval& o, int64_t y, int64_t& x0, int64_t& x1) {
   const int64_t half = half_width(o, row_offset(o, y));
   x0 = column_of(o, -half);
   x1 = column_of(o, half);
+  if (half_out != nullptr) *half_out = half;
   return true;
 }
 
@@ -146,12 +171,11 @@ struct OutlineRuns {
 };
 
 bool outline_row(const Oval& o, int64_t y, OutlineRuns& runs) {
-  int64_t x0 = 0, x1 = 0;
-  if (!oval_row(o, y, x0, x1)) return false;
+  int64_t x0 = 0, x1 = 0, half = 0;
+  if (!oval_row(o, y, x0, x1, &half)) return false;
   runs = {x0, x1, x0, x1};
   if (o.box) return true;
   const int64_t v = row_offset(o, y);
-  const int64_t half = half_width(o, v);
   const int64_t outer = half_width(o, (v < 0 ? -v : v) + 2);
   if (outer < 0) return true;  // top or bottom row: all of it is outline
   // Pixels with the outer neighbour outside the region, plus the row's own ends.
@@ -260,8 +284,10 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
   auto first_true = [](int64_t a, int64_t b, auto pred) {
     while (a <= b) {
       const int64_t mid = a + (b - a) / 2;
-      if (pred(mid)) b = mid - 1;
-      else a = mid + 1;
+      if (pred(mid))
+        b = mid - 1;
+      else
+        a = mid + 1;
     }
     return a;
   };
@@ -281,8 +307,10 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
   int64_t r = static_cast<int64_t>(static_cast<i128>(q) * step - numerator);
   for (int64_t m = lo; m <= hi; ++m) {
     const int64_t n = n1 + q;
-    if (x_major) fill_span(s, n, m, m, colour);
-    else fill_span(s, m, n, n, colour);
+    if (x_major)
+      fill_span(s, n, m, m, colour);
+    else
+      fill_span(s, m, n, n, colour);
     r -= 2 * dn;
     if (r < 0) {
       ++q;
@@ -294,48 +322,81 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
   }
 }
 
-// Convex polygon sampled at pixel centres by the top-left rule: rows [ymin, ymax), and on each row
-// columns [xleft, xright).
-void fill_convex(Surface& s, const long double* xs, const long double* ys, int count,
-                 uint32_t colour) {
-  const long double ymin = *std::min_element(ys, ys + count);
-  const long double ymax = *std::max_element(ys, ys + count);
-  const int64_t y0 = ceil_clamped(ymin, 0, s.height);
-  const int64_t y1 = ceil_clamped(ymax, 0, s.height);
-  for (int64_t y = y0; y < y1; ++y) {
-    const long double fy = static_cast<long double>(y);
-    long double left = std::numeric_limits<long double>::infinity();
-    long double right = -left;
-    for (int i = 0; i < count; ++i) {
-      const int j = (i + 1) % count;
-      long double xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
-      if (ya == yb) continue;
-      if (ya > yb) {
-        std::swap(xa, xb);
-        std::swap(ya, yb);
-      }
-      if (fy < ya || fy >= yb) continue;
-      const long double x = xa + (fy - ya) * (xb - xa) / (yb - ya);
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-    if (left > right) continue;
-    fill_span(s, y, ceil_clamped(left, -1, s.width), ceil_clamped(right, -1, s.width) - 1, colour);
-  }
+// Narrows [x0, x1] to the pixel columns x with k x + c within [lo, hi]: the bound met first from
+// the left counts inside, the other outside (the top-left rule along a row); k != 0.
+int64_t clamp_column(i128 v) {
+  constexpr i128 kFar = i128{1} << 62;
+  return static_cast<int64_t>(std::clamp(v, -kFar, kFar));
 }
 
-// The strip of width w centred on the segment, without its ends.
+void narrow_exact(i128 k, i128 c, i128 lo, i128 hi, int64_t& x0, int64_t& x1) {
+  const i128 first = k > 0 ? ceil_div(lo - c, k) : ceil_div(c - hi, -k);
+  const i128 end = k > 0 ? ceil_div(hi - c, k) : ceil_div(c - lo, -k);
+  x0 = std::max(x0, clamp_column(first));
+  x1 = std::min(x1, clamp_column(end) - 1);
+}
+
+void narrow_float(long double k, long double c, long double lo, long double hi, int64_t& x0,
+                  int64_t& x1) {
+  const long double first = k > 0 ? (lo - c) / k : (c - hi) / -k;
+  const long double end = k > 0 ? (hi - c) / k : (c - lo) / -k;
+  constexpr int64_t kFar = int64_t{1} << 62;
+  x0 = std::max(x0, ceil_clamped(first, -kFar, kFar));
+  x1 = std::min(x1, ceil_clamped(end, -kFar, kFar) - 1);
+}
+
+// A bound that does not depend on x decides the whole row: g grows downward by ky, so the top
+// bound counts inside and the bottom one outside.
+bool row_within(i128 g, i128 ky, i128 lo, i128 hi) {
+  return ky > 0 ? (lo <= g && g < hi) : (lo < g && g <= hi);
+}
+
+// Largest r with r^2 <= n.
+int64_t isqrt(u128 n) {
+  int64_t r = static_cast<int64_t>(std::sqrt(static_cast<long double>(n)));
+  while (r > 0 && static_cast<u128>(r) * static_cast<u128>(r) > n) --r;
+  while (static_cast<u128>(r + 1) * static_cast<u128>(r + 1) <= n) ++r;
+  return r;
+}
+
+// The strip of width w centred on the segment, without its ends: pixel centres whose projection
+// falls on the segment and whose distance from its line is at most w/2, sampled by the top-left
+// rule. Along the segment the bounds are exact; across it too whenever the length is a whole
+// number, which is the only case where a centre can lie exactly on a side.
 void strip(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, uint32_t colour) {
   if (x1 == x2 && y1 == y2) return;
-  const long double dx = static_cast<long double>(x2 - x1);
-  const long double dy = static_cast<long double>(y2 - y1);
-  const long double scale = static_cast<long double>(w) / 2 / std::hypot(dx, dy);
-  const long double nx = -dy * scale, ny = dx * scale;
-  const long double px = static_cast<long double>(x1), py = static_cast<long double>(y1);
-  const long double qx = static_cast<long double>(x2), qy = static_cast<long double>(y2);
-  const long double xs[4] = {px + nx, qx + nx, qx - nx, px - nx};
-  const long double ys[4] = {py + ny, qy + ny, qy - ny, py - ny};
-  fill_convex(s, xs, ys, 4, colour);
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const i128 length2 = static_cast<i128>(dx) * dx + static_cast<i128>(dy) * dy;
+  const int64_t root = isqrt(static_cast<u128>(length2));
+  const bool whole_length = static_cast<i128>(root) * root == length2;
+  const long double length = std::sqrt(static_cast<long double>(length2));
+  const int64_t reach = w / 2 + 1;
+  const int64_t y0 = std::max<int64_t>(std::min(y1, y2) - reach, 0);
+  const int64_t ylast = std::min<int64_t>(std::max(y1, y2) + reach, int64_t{s.height} - 1);
+  for (int64_t y = y0; y <= ylast; ++y) {
+    int64_t x0 = std::numeric_limits<int64_t>::min() / 2,
+            xe = std::numeric_limits<int64_t>::max() / 2;
+    // Along: dx (x - x1) + dy (y - y1) within [0, length^2].
+    const i128 along_c = static_cast<i128>(dy) * (y - y1) - static_cast<i128>(dx) * x1;
+    if (dx != 0)
+      narrow_exact(dx, along_c, 0, length2, x0, xe);
+    else if (!row_within(static_cast<i128>(dy) * (y - y1), dy, 0, length2))
+      continue;
+    // Across: 2 (dx (y - y1) - dy (x - x1)) within [-w length, w length].
+    const i128 across_c = 2 * (static_cast<i128>(dx) * (y - y1) + static_cast<i128>(dy) * x1);
+    if (whole_length || dy == 0) {
+      const i128 bound = static_cast<i128>(w) * root;
+      if (dy != 0)
+        narrow_exact(-2 * static_cast<i128>(dy), across_c, -bound, bound, x0, xe);
+      else if (!row_within(across_c, 2 * static_cast<i128>(dx), -bound, bound))
+        continue;
+    } else {
+      const long double bound = static_cast<long double>(w) * length;
+      narrow_float(-2.0L * static_cast<long double>(dy), static_cast<long double>(across_c), -bound,
+                   bound, x0, xe);
+    }
+    if (x0 <= xe) fill_span(s, y, x0, xe, colour);
+  }
 }
 
 // Closed outline through the corners with a pen of width w: a strip per edge, a dot per corner.
@@ -399,8 +460,10 @@ void raster_triangle(Surface& surface, const Pen& pen, const Brush& brush, const
     ys[i] = clamp_coord(ys_in[i]);
   }
   const int64_t w = pen_width(pen);
-  if (w <= 1) thin_closed_outline(surface, xs, ys, 3, pen.colour);
-  else wide_closed_outline(surface, xs, ys, 3, w, pen.colour);
+  if (w <= 1)
+    thin_closed_outline(surface, xs, ys, 3, pen.colour);
+  else
+    wide_closed_outline(surface, xs, ys, 3, w, pen.colour);
 }
 
 void raster_rectangle(Surface& surface, const Pen& pen, const Brush& brush, int64_t left,
@@ -424,8 +487,8 @@ void raster_rectangle(Surface& surface, const Pen& pen, const Brush& brush, int6
   wide_closed_outline(surface, xs, ys, 4, w, pen.colour);
 }
 
-void raster_ellipse(Surface& surface, const Pen& pen, const Brush& brush, int64_t left,
-                    int64_t top, int64_t right, int64_t bottom) {
+void raster_ellipse(Surface& surface, const Pen& pen, const Brush& brush, int64_t left, int64_t top,
+                    int64_t right, int64_t bottom) {
   int64_t l = clamp_coord(left), t = clamp_coord(top), r = clamp_coord(right),
           b = clamp_coord(bottom);
   if (l > r) std::swap(l, r);
@@ -451,8 +514,7 @@ void raster_ellipse(Surface& surface, const Pen& pen, const Brush& brush, int64_
   }
 }
 
-void raster_line(Surface& surface, const Pen& pen, int64_t x1, int64_t y1, int64_t x2,
-                 int64_t y2) {
+void raster_line(Surface& surface, const Pen& pen, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   x1 = clamp_coord(x1);
   y1 = clamp_coord(y1);
   x2 = clamp_coord(x2);

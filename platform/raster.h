@@ -36,8 +36,8 @@ void raster_rectangle(Surface& surface, const Pen& pen, const Brush& brush, int6
                       int64_t top, int64_t right, int64_t bottom);
 
 // The ellipse inscribed in the box (left, top)-(right, bottom), right and bottom exclusive.
-void raster_ellipse(Surface& surface, const Pen& pen, const Brush& brush, int64_t left,
-                    int64_t top, int64_t right, int64_t bottom);
+void raster_ellipse(Surface& surface, const Pen& pen, const Brush& brush, int64_t left, int64_t top,
+                    int64_t right, int64_t bottom);
 
 // Line from (x1, y1) toward (x2, y2); a one-pixel line does not paint its end pixel.
 void raster_line(Surface& surface, const Pen& pen, int64_t x1, int64_t y1, int64_t x2, int64_t y2);

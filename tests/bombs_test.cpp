@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,22 @@ TEST_F(BombTest, BomberBelowGroundLevelReleasesWithoutLead) {
   bomb_steps(*g, 0);
   EXPECT_EQ(b.bomb_released, 1);
   EXPECT_EQ(b.bomb_x, 5);
+}
+
+TEST_F(BombTest, SpentBombWithAHugeFallCountStopsAtTheLowestHeightInsteadOfOverflowing) {
+  Bomber& b = g->bombers[0];
+  b.x = -100;
+  b.direction = 1;
+  b.speed = 5;
+  b.target_x = 1000;  // never passed: the bomb keeps falling
+  b.bomb_active = 1;
+  b.bomb_y = 500;
+  b.fall_steps = 200000;  // (100000)^2 does not fit 32 bits
+  bomb_steps(*g, 0);
+  EXPECT_EQ(b.bomb_y, std::numeric_limits<int32_t>::min());
+  bomb_steps(*g, 0);
+  EXPECT_EQ(b.bomb_y, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(b.fall_steps, 200002);
 }
 
 }  // namespace

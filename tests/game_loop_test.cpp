@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "city/city.h"
 #include "city/trucks.h"
 #include "game/course.h"
 #include "game/game.h"
@@ -23,8 +24,12 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // The client pixel of a kit point in the 601 x 501 client area (origin 300, 250).
-int32_t column_of(int32_t x) { return x + 300; }
-int32_t row_of(int32_t y) { return 250 - y; }
+int32_t column_of(int32_t x) {
+  return x + 300;
+}
+int32_t row_of(int32_t y) {
+  return 250 - y;
+}
 
 // Where `part` occurs in `calls` as one contiguous run at or after `from`; npos if it does not.
 size_t find_run(const Calls& calls, const Calls& part, size_t from = 0) {
@@ -39,16 +44,6 @@ class GameLoopTest : public ::testing::Test {
   KitSession kit;
   std::unique_ptr<Game> game = std::make_unique<Game>();
   Game& g = *game;
-
-  // The calls one drawing function makes on its own.
-  template <typename Draw>
-  Calls calls_of(Draw draw) {
-    const Calls before = kit.take_calls();
-    draw();
-    Calls made = kit.take_calls();
-    for (const std::string& c : before) kit.calls();  // nothing kept across
-    return made;
-  }
 };
 
 // --- title phase ---
@@ -137,12 +132,13 @@ TEST_F(GameLoopTest, TitleTickClearsThenDrawsTheScreenUnderTheLettersAndCountsOn
 
 // Runs game_main with an action at every moment the message queue runs dry.
 struct ProgramRun {
-  SimWindowSystem sim{0};
+  SimWindowSystem sim;
   int32_t events = 0;
   int32_t waits_after_title = -1;
   Calls calls;
 
-  explicit ProgramRun(std::function<void(ProgramRun&)> idle) : on_idle(std::move(idle)) {
+  explicit ProgramRun(std::function<void(ProgramRun&)> idle, int64_t start_seconds = 0)
+      : sim(start_seconds), on_idle(std::move(idle)) {
     vexlo_reset_state();
     vexlo_use_window_system(&sim);
     vexlo_state.hooks.draw_call = [](void* context, const char* line) {
@@ -218,25 +214,25 @@ TEST(GameProgram, QuitEventDuringTheIntroEndsTheProgramAtOnce) {
   EXPECT_EQ(run.events, events_at_close + 1);
 }
 
-TEST(GameProgram, SameCalendarTimeGivesTheSameIntroFlashes) {
-  auto flashes = [](int64_t seconds) {
-    ProgramRun run([](ProgramRun& r) {
-      if (game_record().intro_running == 0) r.sim.close_graphics_window();
-    });
-    run.sim = SimWindowSystem(seconds);
-    game_main(nullptr, nullptr, "", 1);
-    Calls out;
-    for (const std::string& c : run.calls) {
-      if (c.rfind("rectangle", 0) == 0 && c.find(" 300 250 -300 -250 0") != std::string::npos &&
-          c.rfind("rectangle 0 ", 0) != 0) {
-        out.push_back(c);
-      }
+TEST(GameProgram, CalendarTimeSeedsTheGeneratorBeforeTheIntroFlashes) {
+  ProgramRun run(
+      [](ProgramRun& r) {
+        if (game_record().intro_running == 0) r.sim.close_graphics_window();
+      },
+      1);
+  game_main(nullptr, nullptr, "", 1);
+  Calls flashes;
+  for (const std::string& c : run.calls) {
+    if (c.find(" 300 250 -300 -250 0") != std::string::npos && c.rfind("rectangle 0 ", 0) != 0) {
+      flashes.push_back(c);
     }
-    return out;
-  };
-  const Calls first = flashes(1000);
-  EXPECT_EQ(first.size(), 20u);
-  EXPECT_EQ(flashes(1000), first);
+  }
+  ASSERT_EQ(flashes.size(), 20u);
+  // Seed 1 gives 41, 18467, 6334, 26500, 19169: yellow, orange, white, red, yellow.
+  const Calls first = {"rectangle 5 300 250 -300 -250 0", "rectangle 13 300 250 -300 -250 0",
+                       "rectangle 1 300 250 -300 -250 0", "rectangle 2 300 250 -300 -250 0",
+                       "rectangle 5 300 250 -300 -250 0"};
+  EXPECT_EQ(Calls(flashes.begin(), flashes.begin() + 5), first);
 }
 
 // --- play phase ---
@@ -302,6 +298,7 @@ TEST_F(GameLoopTest, OnlyTicksRunTheTruckStep) {
   truck_step(*copy);
   auto ticked = std::make_unique<Game>(g);
   game_srand(5);
+  kit.clear_calls();
   play_event(*ticked, VEXLO_PERIODIC, 0, 0, 0);
   const Calls tick_calls = kit.take_calls();
   game_srand(5);
@@ -340,18 +337,18 @@ TEST_F(GameLoopTest, UnknownEventKindStopsTheAnimationAndReportsProgramErrorBefo
 
 struct WindowCase {
   const char* what;
-  int32_t Game::* flag;
+  int32_t Game::*flag;
 };
 
 TEST_F(GameLoopTest, EveryOpenWindowStopsTheAnimationInItsPass) {
   const WindowCase cases[] = {
-      {"File", &Game::file_menu_open},       {"Options", &Game::options_menu_open},
-      {"Levels", &Game::levels_menu_open},   {"Scenery", &Game::scenery_menu_open},
-      {"Help", &Game::help_open},            {"high scores", &Game::high_scores_open},
+      {"File", &Game::file_menu_open},     {"Options", &Game::options_menu_open},
+      {"Levels", &Game::levels_menu_open}, {"Scenery", &Game::scenery_menu_open},
+      {"Help", &Game::help_open},          {"high scores", &Game::high_scores_open},
   };
   for (const WindowCase& c : cases) {
     auto fresh = std::make_unique<Game>();
-    fresh->*c.flag = 1;
+    (*fresh).*c.flag = 1;
     vexlo_set_animation(VEXLO_RUN_ANIMATION);
     run_pass(*fresh);
     EXPECT_EQ(vexlo_state.animating, 0) << c.what;
@@ -422,25 +419,19 @@ TEST_F(GameLoopTest, FileQuitEndsThePlayPhaseAfterItsPassWithTheFileMenuDrawn) {
   EXPECT_EQ(g.file_menu_open, 1);
   EXPECT_EQ(kit.sim().queued(), 0u);
 
+  EXPECT_EQ(kit.sim().timer_messages(), 0) << "no wait after the pass of File/Quit";
+
   draw_file_menu();
   const Calls menu = kit.take_calls();
   draw_frame(g);
   const Calls frame = kit.take_calls();
-  // The last pass: ... File menu, (game over), frame.
   ASSERT_GE(calls.size(), menu.size() + frame.size());
   EXPECT_TRUE(std::equal(frame.rbegin(), frame.rend(), calls.rbegin()));
-  const size_t last_menu = [&] {
-    size_t found = std::string::npos;
-    for (size_t at = find_run(calls, menu); at != std::string::npos && !menu.empty();
-         at = find_run(calls, menu, at + 1)) {
-      found = at;
-    }
-    return found;
-  }();
   if (!menu.empty()) {
-    ASSERT_NE(last_menu, std::string::npos);
-    // Two passes, each with the menu.
-    EXPECT_GT(last_menu, find_run(calls, menu));
+    // Both passes draw the menu: the one that opened it and the last one.
+    const size_t first = find_run(calls, menu);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(find_run(calls, menu, first + menu.size()), std::string::npos);
   }
 }
 

@@ -137,15 +137,15 @@ TEST_F(HitTest, DebrisFallsWithTheGrowingDropFor25PicturesThenParks) {
   for (AircraftDebrisPiece& p : set.pieces) p = {.x = 10, .y = 200, .colour = ENEMY};
   set.pieces[1] = {.x = 10,
                    .y = 200,
+                   .vx = -3,
+                   .vy = 5,
+                   .colour = 0,
                    .dx1 = -2,
                    .dy1 = 1,
                    .dx2 = 0,
                    .dy2 = -1,
                    .dx3 = 1,
-                   .dy3 = -2,
-                   .vx = -3,
-                   .vy = 5,
-                   .colour = 0};
+                   .dy3 = -2};
 
   for (int32_t age = 0; age < 25; ++age) {
     const int32_t y0 = set.pieces[0].y, y1 = set.pieces[1].y, x1 = set.pieces[1].x;

@@ -24,12 +24,19 @@ class TitleTest : public ::testing::Test {
   Game& g = *game;
 };
 
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool starts_with(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
 
 size_t count_prefix(const Calls& calls, const char* prefix) {
-  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-    return starts_with(c, prefix);
-  }));
+  return static_cast<size_t>(std::count_if(
+      calls.begin(), calls.end(), [&](const std::string& c) { return starts_with(c, prefix); }));
+}
+
+std::string call(const char* name, std::initializer_list<int32_t> args) {
+  std::string out = name;
+  for (int32_t a : args) out += " " + std::to_string(a);
+  return out;
 }
 
 // a = intro_ticks before the step; b = a squared, w = round(b * 0.05), inner = round(b * 0.5).
@@ -39,25 +46,25 @@ struct ExplosionRow {
 
 TEST_F(TitleTest, ExplosionStepDrawsTheCrossAndBothDiscsAtTheirSizes) {
   const ExplosionRow rows[] = {
-      {0, 0, 0, 0},       // degenerate shapes of size 0
-      {1, 1, 0, 1},       // the inner radius rounds a half up
-      {3, 9, 0, 5},       //
-      {4, 16, 1, 8},      // the first step with a visible half-width
-      {10, 100, 5, 50},   // the arms reach 300
-      {19, 361, 18, 181}, // the last growth step
+      {0, 0, 0, 0},        // degenerate shapes of size 0
+      {1, 1, 0, 1},        // the inner radius rounds a half up
+      {3, 9, 0, 5},        //
+      {4, 16, 1, 8},       // the first step with a visible half-width
+      {10, 100, 5, 50},    // the arms reach 300
+      {19, 361, 18, 181},  // the last growth step
   };
   for (const ExplosionRow& r : rows) {
     g.intro_ticks = r.a;
     kit.clear_calls();
     intro_step(g);
-    const std::string w = std::to_string(r.w), b3 = std::to_string(3 * r.b);
+    const int32_t w = r.w, b3 = 3 * r.b;
     const Calls expected = {
-        "rectangle 22 -" + w + " " + b3 + " " + w + " 0 0",
-        "rectangle 22 -" + w + " 0 " + w + " -" + b3 + " 0",
-        "rectangle 22 -" + b3 + " " + w + " 0 -" + w + " 0",
-        "rectangle 22 0 " + w + " " + b3 + " -" + w + " 0",
-        "circle 1 0 0 " + std::to_string(r.b),
-        "circle 23 0 0 " + std::to_string(r.inner),
+        call("rectangle 22", {-w, b3, w, 0, 0}),
+        call("rectangle 22", {-w, 0, w, -b3, 0}),
+        call("rectangle 22", {-b3, w, 0, -w, 0}),
+        call("rectangle 22", {0, w, b3, -w, 0}),
+        call("circle 1", {0, 0, r.b}),
+        call("circle 23", {0, 0, r.inner}),
     };
     EXPECT_EQ(kit.take_calls(), expected) << "intro_ticks " << r.a;
     EXPECT_EQ(g.intro_ticks, r.a + 1);
@@ -71,8 +78,8 @@ TEST_F(TitleTest, FlashColoursFollowTheGeneratorRedYellowWhiteOrange) {
   game_srand(1);
   for (int i = 0; i < 5; ++i) intro_step(g);
   const Calls expected = {
-      "rectangle 5 300 250 -300 -250 0",  "rectangle 13 300 250 -300 -250 0",
-      "rectangle 1 300 250 -300 -250 0",  "rectangle 2 300 250 -300 -250 0",
+      "rectangle 5 300 250 -300 -250 0", "rectangle 13 300 250 -300 -250 0",
+      "rectangle 1 300 250 -300 -250 0", "rectangle 2 300 250 -300 -250 0",
       "rectangle 5 300 250 -300 -250 0",
   };
   EXPECT_EQ(kit.take_calls(), expected);
@@ -86,10 +93,9 @@ TEST_F(TitleTest, FlashesAreOnlyRedYellowWhiteOrangeWhateverTheSeed) {
     g.intro_flash_ticks = 0;
     for (int i = 0; i < 20; ++i) intro_step(g);
     for (const std::string& call : kit.take_calls()) {
-      const bool allowed = call == "rectangle 2 300 250 -300 -250 0" ||
-                           call == "rectangle 5 300 250 -300 -250 0" ||
-                           call == "rectangle 1 300 250 -300 -250 0" ||
-                           call == "rectangle 13 300 250 -300 -250 0";
+      const bool allowed =
+          call == "rectangle 2 300 250 -300 -250 0" || call == "rectangle 5 300 250 -300 -250 0" ||
+          call == "rectangle 1 300 250 -300 -250 0" || call == "rectangle 13 300 250 -300 -250 0";
       EXPECT_TRUE(allowed) << call << " (seed " << seed << ")";
     }
   }
@@ -114,7 +120,7 @@ TEST_F(TitleTest, LettersAppearEveryThirdStepAndTheAircraftOnlyAfterStep42) {
     size_t letters;
     bool aircraft;
   };
-  const Row rows[] = {{3, 0, false},   {4, 1, false},   {6, 1, false},  {7, 2, false},
+  const Row rows[] = {{3, 0, false},   {4, 1, false},   {6, 1, false},   {7, 2, false},
                       {39, 12, false}, {40, 13, false}, {42, 13, false}, {43, 13, true}};
   for (const Row& r : rows) {
     auto fresh = std::make_unique<Game>();
@@ -179,20 +185,13 @@ TEST_F(TitleTest, TitleAircraftShapeMirrorsWithItsDirection) {
   draw_title_planes(g);
   const Calls calls = kit.take_calls();
   const Calls upper = {
-      "rectangle 1 -100 70 140 50 0",
-      "rectangle 1 -125 65 -100 55 0",
-      "triangle 1 -125 65 -100 70 -100 65 0",
-      "triangle 1 -125 55 -100 50 -100 55 0",
-      "triangle 23 -140 60 -125 65 -125 55 0",
-      "triangle 22 -60 70 -50 90 -50 70 0",
-      "triangle 22 -60 50 -50 30 -50 50 0",
-      "rectangle 22 -60 61 -40 59 0",
-      "rectangle 22 80 62 140 58 0",
-      "rectangle 22 120 90 140 70 0",
-      "rectangle 22 120 50 140 30 0",
-      "triangle 22 80 70 120 70 120 90 0",
-      "triangle 22 80 50 120 50 120 30 0",
-      "rectangle 22 -50 90 -40 70 0",
+      "rectangle 1 -100 70 140 50 0",          "rectangle 1 -125 65 -100 55 0",
+      "triangle 1 -125 65 -100 70 -100 65 0",  "triangle 1 -125 55 -100 50 -100 55 0",
+      "triangle 23 -140 60 -125 65 -125 55 0", "triangle 22 -60 70 -50 90 -50 70 0",
+      "triangle 22 -60 50 -50 30 -50 50 0",    "rectangle 22 -60 61 -40 59 0",
+      "rectangle 22 80 62 140 58 0",           "rectangle 22 120 90 140 70 0",
+      "rectangle 22 120 50 140 30 0",          "triangle 22 80 70 120 70 120 90 0",
+      "triangle 22 80 50 120 50 120 30 0",     "rectangle 22 -50 90 -40 70 0",
       "rectangle 22 -50 30 -40 50 0",
   };
   const Calls lower = {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -52,7 +53,9 @@ const char* kind_name(int32_t kind) {
   }
 }
 
-std::string reason() { return std::strerror(errno); }
+std::string reason() {
+  return std::strerror(errno);
+}
 
 // What the hooks need while game_main runs.
 struct ReplayRun {
@@ -62,7 +65,7 @@ struct ReplayRun {
   int64_t waits = 0;
   int64_t events_returned = 0;
   bool quit_posted = false;
-  bool trace_failed = false;
+  std::string trace_error;  // why the trace could not be written, from the first failure
   std::string frame_error;
 };
 
@@ -70,6 +73,10 @@ void post_quit_once(ReplayRun& run) {
   if (run.quit_posted) return;
   run.quit_posted = true;
   run.sim->post_quit();
+}
+
+void note_trace_error(ReplayRun& run) {
+  if (run.trace_error.empty()) run.trace_error = reason();
 }
 
 void write_frame(ReplayRun& run) {
@@ -85,7 +92,7 @@ void write_frame(ReplayRun& run) {
 
 void on_draw_call(void* context, const char* line) {
   auto& run = *static_cast<ReplayRun*>(context);
-  if (run.trace != nullptr && std::fputs(line, run.trace) < 0) run.trace_failed = true;
+  if (run.trace != nullptr && std::fputs(line, run.trace) < 0) note_trace_error(run);
 }
 
 void on_wait_begin(void* context) {
@@ -106,7 +113,7 @@ void on_event_returned(void* context, int32_t kind, int32_t x, int32_t y, char k
   if (run.trace != nullptr &&
       std::fprintf(run.trace, "# event %" PRId64 " %s %d %d %d\n", run.events_returned,
                    kind_name(kind), x, y, static_cast<int>(static_cast<signed char>(key))) < 0) {
-    run.trace_failed = true;
+    note_trace_error(run);
   }
 }
 
@@ -192,7 +199,9 @@ bool replay_parse_args(int argc, const char* const* argv, ReplayOptions* options
     if (option == "--text-png") path = &parsed.text_png;
     const bool numeric = option == "--time" || option == "--max-events";
     if (path == nullptr && !numeric) {
-      *error = "unknown argument " + option;
+      *error = "unknown argument " + option +
+               " (arguments: --time T, --script FILE, --trace FILE, --png FILE, --frames DIR, "
+               "--text-png FILE, --max-events N)";
       return false;
     }
     if (i + 1 >= argc) {
@@ -248,10 +257,10 @@ int replay_run(const ReplayOptions& options, std::string* error) {
 
   int status = REPLAY_EXIT_OK;
   if (run.trace != nullptr) {
-    if (std::fclose(run.trace) != 0) run.trace_failed = true;
+    if (std::fclose(run.trace) != 0) note_trace_error(run);
     run.trace = nullptr;
-    if (run.trace_failed) {
-      *error = "cannot write " + options.trace + ": " + reason();
+    if (!run.trace_error.empty()) {
+      *error = "cannot write " + options.trace + ": " + run.trace_error;
       status = REPLAY_EXIT_USAGE;
     }
   }

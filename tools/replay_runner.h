@@ -6,13 +6,13 @@
 #include <string>
 
 struct ReplayOptions {
-  int64_t time = 0;            // calendar time in seconds the program sees
-  std::string script;          // played back from the first event wait; empty: none
-  std::string trace;           // every drawing call and a marker before each event's calls
-  std::string png;             // the graphics client area when the program ended
-  std::string frames;          // directory of the picture after each handled event
-  std::string text_png;        // the text window at the end
-  int64_t max_events = 100000; // quit once this many events have been returned
+  int64_t time = 0;             // calendar time in seconds the program sees
+  std::string script;           // played back from the first event wait; empty: none
+  std::string trace;            // every drawing call and a marker before each event's calls
+  std::string png;              // the graphics client area when the program ended
+  std::string frames;           // directory of the picture after each handled event
+  std::string text_png;         // the text window at the end
+  int64_t max_events = 100000;  // quit once this many events have been returned
 };
 
 enum {

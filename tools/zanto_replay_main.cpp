@@ -10,19 +10,11 @@
 
 #include "tools/replay_runner.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: zanto-replay [--time T] [--script FILE] [--trace FILE] [--png FILE]\n"
-    "                    [--frames DIR] [--text-png FILE] [--max-events N]\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
   ReplayOptions options;
   std::string error;
   if (!replay_parse_args(argc - 1, argv + 1, &options, &error)) {
-    std::fprintf(stderr, "zanto-replay: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "zanto-replay: %s\n", error.c_str());
     return REPLAY_EXIT_USAGE;
   }
   const int status = replay_run(options, &error);

@@ -65,7 +65,6 @@ struct GtkWindowSystem final : WindowSystem {
   int32_t text_width = 601;
   int32_t text_height = 300;
   bool text_closed = false;
-  bool windows_shown = false;
 
   // A draw that follows our own present is not an expose: it must not ask the kit to present
   // again, or presenting would never stop.
@@ -439,7 +438,6 @@ void GtkWindowSystem::show_windows() {
   if (graphics_window == nullptr) return;
   if (!text_closed) gtk_widget_show_all(text_window);
   gtk_widget_show_all(graphics_window);
-  windows_shown = true;
   int32_t width = 0, height = 0;
   text_window_client_size(&width, &height);
   queue_message(this, PLATFORM_WINDOW_TEXT, PLATFORM_MSG_SIZE, width, height);
