@@ -35,7 +35,10 @@ size_t count_prefix(const Calls& calls, const char* prefix) {
 
 std::string call(const char* name, std::initializer_list<int32_t> args) {
   std::string out = name;
-  for (int32_t a : args) out += " " + std::to_string(a);
+  for (int32_t a : args) {
+    out += ' ';
+    out += std::to_string(a);
+  }
   return out;
 }
 
