@@ -76,7 +76,7 @@ struct vexlo_draw_request {
   int32_t colour;  // already validated, 0..23
   int32_t width;   // 0 = filled (triangle, rectangle, oval); a line carries at least 1
   int32_t x1, y1;
-  int32_t x2;      // a text request: the character size
+  int32_t x2;  // a text request: the character size
   union {
     int32_t y2;
     const char* text;  // a text request: its private copy of the string
@@ -86,8 +86,7 @@ struct vexlo_draw_request {
 
 // --- windows and events ---
 // Opens the windows, the picture and the 50 ms timer. Returns 1.
-int vexlo_startup(void* instance, void* previous_instance, const char* command_line,
-                  int show_mode);
+int vexlo_startup(void* instance, void* previous_instance, const char* command_line, int show_mode);
 // Releases the window surface and closes the script file. Returns 1.
 int vexlo_shutdown();
 // Blocks until an event is there; returns its kind and stores its data in the three outputs.

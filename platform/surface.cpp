@@ -16,6 +16,6 @@ void surface_fill(Surface& surface, uint32_t colour) {
 
 uint32_t surface_pixel(const Surface& surface, int64_t x, int64_t y) {
   if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) return 0;
-  return surface.pixels[static_cast<size_t>(y) * static_cast<size_t>(surface.width) +
-                        static_cast<size_t>(x)];
+  return surface
+      .pixels[static_cast<size_t>(y) * static_cast<size_t>(surface.width) + static_cast<size_t>(x)];
 }

@@ -12,7 +12,9 @@ struct Surface {
   std::vector<uint32_t> pixels;
 };
 
-inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
+  return (r << 16) | (g << 8) | b;
+}
 
 // Sizes the surface once and fills it with one colour.
 void surface_init(Surface& surface, int32_t width, int32_t height, uint32_t colour = 0);

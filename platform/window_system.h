@@ -17,17 +17,17 @@ enum PlatformWindow {
 // One message of the window system, as the kit's handlers see it.
 enum PlatformMessageKind {
   PLATFORM_MSG_NONE = 0,
-  PLATFORM_MSG_SIZE,         // a = client width, b = client height
-  PLATFORM_MSG_PAINT,        // the window asks to be repainted
-  PLATFORM_MSG_KEY_DOWN,     // a = key code (PLATFORM_KEY_*)
-  PLATFORM_MSG_KEY_UP,       // a = key code
-  PLATFORM_MSG_CHAR,         // a = the character typed, 0..255
-  PLATFORM_MSG_LBUTTON_DOWN, // a = client column, b = client row (unsigned 16-bit values)
-  PLATFORM_MSG_COMMAND,      // a = menu command id
-  PLATFORM_MSG_TIMER,        // a = timer id
-  PLATFORM_MSG_DESTROY,      // the window is being destroyed
-  PLATFORM_MSG_QUIT,         // the platform's quit message: ends the message loop
-  PLATFORM_MSG_OTHER,        // anything else (mouse movement, focus ...): default handling only
+  PLATFORM_MSG_SIZE,          // a = client width, b = client height
+  PLATFORM_MSG_PAINT,         // the window asks to be repainted
+  PLATFORM_MSG_KEY_DOWN,      // a = key code (PLATFORM_KEY_*)
+  PLATFORM_MSG_KEY_UP,        // a = key code
+  PLATFORM_MSG_CHAR,          // a = the character typed, 0..255
+  PLATFORM_MSG_LBUTTON_DOWN,  // a = client column, b = client row (unsigned 16-bit values)
+  PLATFORM_MSG_COMMAND,       // a = menu command id
+  PLATFORM_MSG_TIMER,         // a = timer id
+  PLATFORM_MSG_DESTROY,       // the window is being destroyed
+  PLATFORM_MSG_QUIT,          // the platform's quit message: ends the message loop
+  PLATFORM_MSG_OTHER,         // anything else (mouse movement, focus ...): default handling only
 };
 
 // Key codes of key-down and key-up messages: letters are their upper-case ASCII codes,
@@ -76,7 +76,7 @@ class WindowSystem {
   virtual int32_t screen_height() = 0;
   // Creates (but does not show) both windows and the graphics window's menu.
   virtual void create_windows(const PlatformWindowsSpec& spec) = 0;
-  // Shows both windows, text window first; then queues the size messages they report.
+  // Shows both windows, text window first. The kit then reads the graphics client size itself.
   virtual void show_windows() = 0;
   // Client size of the graphics window.
   virtual void graphics_client_size(int32_t* width, int32_t* height) = 0;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/hits.h"
+#include "city/building_debris.h"
+#include "city/city.h"
 #include "game/game.h"
 #include "game/game_random.h"
 #include "tests/support/draw_capture.h"
@@ -262,6 +265,88 @@ TEST_F(CourseTest, NewGameKeepsSettingsAndResetsTheGame) {
     EXPECT_GE(s.y, -202);
     EXPECT_LE(s.y, 249);
   }
+}
+
+TEST_F(CourseTest, NewGameResetsEachTrucksShotAndBurstButKeepsItsAimAndTrail) {
+  for (Truck& t : g.trucks) {
+    t.gun_angle = 40;
+    t.aim_angle = 45;
+    t.launch_angle = 45;
+    t.shot_pending = 1;
+    t.ready = 0;
+    t.lethal = 1;
+    t.radius = 30;
+    t.travelled = 200;
+    t.aim_x = 12;
+    t.aim_y = 34;
+    t.streaks_active = 1;
+    t.streak_length = 9;
+  }
+  for (AircraftDebrisSet& set : g.aircraft_debris) set.age = 7;
+  for (Bomber& b : g.bombers) {
+    b.turned = b.bomb_released = b.bomb_active = b.bomb_landed = 1;
+    b.fall_steps = 5;
+    b.impact_size = 3;
+  }
+  game_srand(2);
+  new_game(g);
+  for (const Truck& t : g.trucks) {
+    EXPECT_EQ(t.gun_angle, 0);
+    EXPECT_EQ(t.aim_angle, 0);
+    EXPECT_EQ(t.launch_angle, 0);
+    EXPECT_EQ(t.shot_pending, 0);
+    EXPECT_EQ(t.lethal, 0);
+    EXPECT_EQ(t.radius, 0);
+    EXPECT_EQ(t.travelled, 0);
+    EXPECT_EQ(t.aim_x, 12);
+    EXPECT_EQ(t.aim_y, 34);
+    EXPECT_EQ(t.streaks_active, 1);
+    EXPECT_EQ(t.streak_length, 9);
+  }
+  for (const AircraftDebrisSet& set : g.aircraft_debris) EXPECT_EQ(set.age, 0);
+  for (const Bomber& b : g.bombers) {
+    EXPECT_EQ(b.turned + b.bomb_released + b.bomb_active + b.bomb_landed, 0);
+    EXPECT_EQ(b.fall_steps, 0);
+    EXPECT_EQ(b.impact_size, 0);
+  }
+}
+
+// The random numbers of a new game are drawn step by step: aircraft debris, building debris,
+// mountains, rotor phases, stars, city; a different order gives a different world per seed.
+TEST_F(CourseTest, NewGameDrawsItsRandomNumbersInTheOrderOfItsStepsAndDrawsTheNewCityOnce) {
+  g.building_count = 20;
+  game_srand(11);
+  new_game(g);
+
+  auto reference = std::make_unique<Game>();
+  Game& r = *reference;
+  r.building_count = 20;
+  game_srand(11);
+  init_aircraft_debris(r);
+  init_building_debris(r);
+  generate_mountains(r);
+  for (int i = 0; i < HELICOPTER_SLOTS; ++i) {
+    EXPECT_EQ(g.helicopters[i].rotor_phase, game_rand() % 2 == 0 ? 1 : 0) << "helicopter " << i;
+  }
+  for (int i = 0; i < STAR_COUNT; ++i) {
+    EXPECT_EQ(g.stars[i].x, game_rand() % 600 - 300) << "star " << i;
+    EXPECT_EQ(g.stars[i].y, game_rand() % 452 - 202) << "star " << i;
+  }
+  generate_city(r);
+
+  EXPECT_EQ(g.aircraft_debris[3].pieces[29].dy3, r.aircraft_debris[3].pieces[29].dy3);
+  EXPECT_EQ(g.buildings[19].building_debris[39].vy, r.buildings[19].building_debris[39].vy);
+  EXPECT_EQ(g.mountains[19].peak.y, r.mountains[19].peak.y);
+  std::vector<std::string> drawn;
+  for (int i = 0; i < 20; ++i) {
+    const Building& b = r.buildings[i];
+    EXPECT_EQ(g.buildings[i].x, b.x) << "building " << i;
+    EXPECT_EQ(g.buildings[i].height, b.height) << "building " << i;
+    drawn.push_back("rectangle " + std::to_string(b.colour) + " " +
+                    std::to_string(b.x - b.width / 2) + " " + std::to_string(-230 + b.height) +
+                    " " + std::to_string(b.x + b.width / 2) + " -230 0");
+  }
+  EXPECT_EQ(kit.calls(), drawn);
 }
 
 TEST_F(CourseTest, MountainsAreDrawnInTheirOrder) {
