@@ -19,3 +19,13 @@ uint32_t surface_pixel(const Surface& surface, int64_t x, int64_t y) {
   return surface
       .pixels[static_cast<size_t>(y) * static_cast<size_t>(surface.width) + static_cast<size_t>(x)];
 }
+
+void surface_copy_top_left(Surface& to, const Surface& from) {
+  const int32_t width = std::min(to.width, from.width);
+  const int32_t height = std::min(to.height, from.height);
+  for (int32_t row = 0; row < height; ++row) {
+    const auto source = from.pixels.begin() + static_cast<std::ptrdiff_t>(row) * from.width;
+    std::copy(source, source + width,
+              to.pixels.begin() + static_cast<std::ptrdiff_t>(row) * to.width);
+  }
+}

@@ -19,5 +19,7 @@ inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
 // Sizes the surface once and fills it with one colour.
 void surface_init(Surface& surface, int32_t width, int32_t height, uint32_t colour = 0);
 void surface_fill(Surface& surface, uint32_t colour);
+// Copies the top-left region that both surfaces share from one into the other.
+void surface_copy_top_left(Surface& to, const Surface& from);
 // Pixel at (x, y), or 0 outside the surface.
 uint32_t surface_pixel(const Surface& surface, int64_t x, int64_t y);

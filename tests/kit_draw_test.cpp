@@ -14,19 +14,6 @@
 
 namespace {
 
-// The messages stored since the store was empty, oldest first.
-std::vector<std::string> stored_messages() {
-  std::vector<std::string> out;
-  const vexlo_state_record& s = vexlo_state;
-  if (s.text_first < 0) return out;
-  int32_t slot = s.text_first;
-  do {
-    out.emplace_back(s.text_lines[slot]);
-    slot = (slot + 1) % VEXLO_TEXT_LINES;
-  } while (slot != s.text_end);
-  return out;
-}
-
 // The kit as the game's window shows it: origin (300, 250) on a black 601 x 540 picture.
 class KitDraw : public ::testing::Test {
  protected:

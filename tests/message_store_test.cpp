@@ -9,6 +9,7 @@
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
+#include "tests/support/draw_capture.h"
 
 namespace {
 
@@ -18,22 +19,10 @@ class MessageStore : public ::testing::Test {
   void TearDown() override { vexlo_reset_state(); }
 };
 
-std::vector<std::string> stored_oldest_first() {
-  std::vector<std::string> out;
-  const vexlo_state_record& s = vexlo_state;
-  if (s.text_first < 0) return out;
-  int32_t slot = s.text_first;
-  do {
-    out.emplace_back(s.text_lines[slot]);
-    slot = (slot + 1) % VEXLO_TEXT_LINES;
-  } while (slot != s.text_end);
-  return out;
-}
-
 TEST_F(MessageStore, StartsEmpty) {
   EXPECT_EQ(vexlo_state.text_first, -1);
   EXPECT_EQ(vexlo_state.text_end, 0);
-  EXPECT_TRUE(stored_oldest_first().empty());
+  EXPECT_TRUE(stored_messages().empty());
 }
 
 TEST_F(MessageStore, FirstMessageGoesIntoSlotZero) {
@@ -47,14 +36,14 @@ TEST_F(MessageStore, TwentySixthMessageDropsTheFirst) {
   for (int i = 1; i <= 26; ++i) vexlo_message("message %d\n", i);
   std::vector<std::string> expected;
   for (int i = 2; i <= 26; ++i) expected.push_back("message " + std::to_string(i) + "\n");
-  EXPECT_EQ(stored_oldest_first(), expected);
+  EXPECT_EQ(stored_messages(), expected);
   EXPECT_EQ(vexlo_state.text_first, 1);
   EXPECT_EQ(vexlo_state.text_end, 1);
 }
 
 TEST_F(MessageStore, KeepsTheLast25AcrossManyWrapArounds) {
   for (int i = 1; i <= 1000; ++i) vexlo_message("%d", i);
-  const std::vector<std::string> stored = stored_oldest_first();
+  const std::vector<std::string> stored = stored_messages();
   ASSERT_EQ(stored.size(), 25u);
   for (int i = 0; i < 25; ++i) EXPECT_EQ(stored[i], std::to_string(976 + i));
 }
@@ -62,8 +51,8 @@ TEST_F(MessageStore, KeepsTheLast25AcrossManyWrapArounds) {
 TEST_F(MessageStore, FullStoreHoldsExactly25) {
   for (int i = 1; i <= 25; ++i) vexlo_message("m%d", i);
   EXPECT_EQ(vexlo_state.text_first, vexlo_state.text_end);
-  EXPECT_EQ(stored_oldest_first().size(), 25u);
-  EXPECT_EQ(stored_oldest_first().front(), "m1");
+  EXPECT_EQ(stored_messages().size(), 25u);
+  EXPECT_EQ(stored_messages().front(), "m1");
 }
 
 TEST_F(MessageStore, MessageKeepsItsNewlinesAndIsCopiedNotReferenced) {
@@ -82,7 +71,7 @@ TEST_F(MessageStore, LongMessageIsCutAt1023Characters) {
 
 TEST_F(MessageStore, EmptyMessageIsStoredAsAnEmptyLine) {
   EXPECT_EQ(vexlo_message("%s", ""), 0);
-  EXPECT_EQ(stored_oldest_first(), std::vector<std::string>{""});
+  EXPECT_EQ(stored_messages(), std::vector<std::string>{""});
 }
 
 // Counts what the kit asks of the text window.
@@ -109,7 +98,7 @@ TEST_F(MessageStore, EachStoredMessageInvalidatesTheTextWindowOnceStarted) {
 TEST_F(MessageStore, MessagesWithoutAWindowSystemAreStillStored) {
   vexlo_state.started = true;
   vexlo_message("no windows\n");
-  EXPECT_EQ(stored_oldest_first(), std::vector<std::string>{"no windows\n"});
+  EXPECT_EQ(stored_messages(), std::vector<std::string>{"no windows\n"});
 }
 
 }  // namespace

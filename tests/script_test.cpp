@@ -54,18 +54,6 @@ std::string read_file(const std::string& path) {
   return all.str();
 }
 
-// Messages in the store, oldest first.
-std::vector<std::string> messages() {
-  std::vector<std::string> out;
-  if (vexlo_state.text_first < 0) return out;
-  int32_t slot = vexlo_state.text_first;
-  do {
-    out.emplace_back(vexlo_state.text_lines[slot] != nullptr ? vexlo_state.text_lines[slot] : "");
-    slot = (slot + 1) % VEXLO_TEXT_LINES;
-  } while (slot != vexlo_state.text_end);
-  return out;
-}
-
 // What the event wait sees of the reader: events until it supplies none (bounded).
 std::vector<Event> read_all(int limit = 100) {
   std::vector<Event> events;
@@ -164,14 +152,14 @@ TEST_F(ScriptTest, UnwritableScriptReportsEveryFailedWriteAndKeepsRecording) {
   vexlo_script_toggle_record();
   write_events({mouse(1, 1), kbd('a')});
   const std::string message = "Cannot open script file " + path + " for writing\n";
-  EXPECT_EQ(messages(), (std::vector<std::string>{message, message}));
+  EXPECT_EQ(stored_messages(), (std::vector<std::string>{message, message}));
   EXPECT_EQ(vexlo_state.recording, 1);
   // Once the file can be made, the next write opens it; the lost lines stay lost.
   std::filesystem::create_directory(dir_ / "missing");
   write_events({kbd('b')});
   vexlo_script_toggle_record();
   EXPECT_EQ(read_file(path), "VEXLO_KBD(98);\n");
-  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_EQ(stored_messages().size(), 2u);
 }
 
 // --- the reader ---
@@ -261,11 +249,11 @@ TEST_F(ScriptTest, ReaderTurnsLinesIntoEvents) {
     EXPECT_EQ(read_all(), c.events);
     EXPECT_EQ(vexlo_state.playing_back, 0);
     if (c.ends_at_eof) {
-      EXPECT_EQ(messages(),
+      EXPECT_EQ(stored_messages(),
                 (std::vector<std::string>{"EOF encountered in script file VEXLO.SCR\n"}));
       EXPECT_EQ(vexlo_state.script_file, nullptr);
     } else {
-      EXPECT_TRUE(messages().empty());
+      EXPECT_TRUE(stored_messages().empty());
       EXPECT_NE(vexlo_state.script_file, nullptr);
     }
   }
@@ -276,10 +264,11 @@ TEST_F(ScriptTest, PlaybackAfterTheEndStartsAgainAtLineOne) {
   const std::vector<Event> script = {kbd('1'), periodic(), periodic()};
   vexlo_script_toggle_playback();
   EXPECT_EQ(read_all(), script);
-  EXPECT_EQ(messages(), (std::vector<std::string>{"EOF encountered in script file VEXLO.SCR\n"}));
+  EXPECT_EQ(stored_messages(),
+            (std::vector<std::string>{"EOF encountered in script file VEXLO.SCR\n"}));
   vexlo_script_toggle_playback();
   EXPECT_EQ(read_all(), script);
-  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_EQ(stored_messages().size(), 2u);
 }
 
 TEST_F(ScriptTest, UnrecognisedLineStopsAndPlayOneGoesOnAfterIt) {
@@ -292,13 +281,13 @@ TEST_F(ScriptTest, UnrecognisedLineStopsAndPlayOneGoesOnAfterIt) {
   ASSERT_TRUE(vexlo_script_read_event());
   EXPECT_EQ(vexlo_state.event_kind, VEXLO_PERIODIC);
   EXPECT_EQ(vexlo_state.periodic_count, 1);
-  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(stored_messages().empty());
 }
 
 TEST_F(ScriptTest, MissingScriptReportsAndStopsPlayback) {
   vexlo_script_toggle_playback();
   EXPECT_FALSE(vexlo_script_read_event());
-  EXPECT_EQ(messages(),
+  EXPECT_EQ(stored_messages(),
             (std::vector<std::string>{"Cannot open script file VEXLO.SCR for reading\n"}));
   EXPECT_EQ(vexlo_state.playing_back, 0);
   EXPECT_EQ(vexlo_state.play_one_requested, 0);
@@ -440,7 +429,7 @@ TEST_F(ScriptSessionTest, PlaybackReplacesUserInputAndEndsAtTheEnd) {
   EXPECT_FALSE(sim().menu_checked(VEXLO_CMD_PLAYBACK_SCRIPT));
   EXPECT_EQ(vexlo_state.playing_back, 0);
   int eof_messages = 0;
-  for (const std::string& m : messages())
+  for (const std::string& m : stored_messages())
     eof_messages += m == "EOF encountered in script file VEXLO.SCR\n";
   EXPECT_EQ(eof_messages, 1);
 }
@@ -463,7 +452,7 @@ TEST_F(ScriptSessionTest, MissingScriptUnchecksPlayback) {
   EXPECT_EQ(wait(), kbd('a'));
   EXPECT_FALSE(sim().menu_checked(VEXLO_CMD_PLAYBACK_SCRIPT));
   EXPECT_EQ(vexlo_state.playing_back, 0);
-  const std::vector<std::string> stored = messages();
+  const std::vector<std::string> stored = stored_messages();
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored.back(), "Cannot open script file VEXLO.SCR for reading\n");
 }

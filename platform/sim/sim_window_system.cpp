@@ -135,13 +135,7 @@ void SimWindowSystem::post_quit() {
 
 void SimWindowSystem::present_picture(const Surface& picture) {
   ++present_count_;
-  const int32_t width = std::min(screen_.width, picture.width);
-  const int32_t height = std::min(screen_.height, picture.height);
-  for (int32_t row = 0; row < height; ++row) {
-    const auto from = picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture.width;
-    std::copy(from, from + width,
-              screen_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * screen_.width);
-  }
+  surface_copy_top_left(screen_, picture);
 }
 
 void SimWindowSystem::invalidate_text_window() {
@@ -155,13 +149,7 @@ void SimWindowSystem::text_window_client_size(int32_t* width, int32_t* height) {
 
 void SimWindowSystem::present_text_window(const Surface& surface) {
   if (text_closed_) return;
-  const int32_t width = std::min(text_screen_.width, surface.width);
-  const int32_t height = std::min(text_screen_.height, surface.height);
-  for (int32_t row = 0; row < height; ++row) {
-    const auto from = surface.pixels.begin() + static_cast<std::ptrdiff_t>(row) * surface.width;
-    std::copy(from, from + width,
-              text_screen_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * text_screen_.width);
-  }
+  surface_copy_top_left(text_screen_, surface);
 }
 
 int64_t SimWindowSystem::calendar_time() {

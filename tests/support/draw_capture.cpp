@@ -29,3 +29,15 @@ std::vector<std::string> KitSession::take_calls() {
   out.swap(calls_);
   return out;
 }
+
+std::vector<std::string> stored_messages() {
+  std::vector<std::string> out;
+  const vexlo_state_record& s = vexlo_state;
+  if (s.text_first < 0) return out;
+  int32_t slot = s.text_first;
+  do {
+    out.emplace_back(s.text_lines[slot] != nullptr ? s.text_lines[slot] : "");
+    slot = (slot + 1) % VEXLO_TEXT_LINES;
+  } while (slot != s.text_end);
+  return out;
+}

@@ -9,6 +9,9 @@
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 
+// The messages in the kit's store, oldest first.
+std::vector<std::string> stored_messages();
+
 // Starts the kit afresh on a new simulated window system (calendar time start_seconds) and
 // records every drawing call from then on. Logging stays as the kit starts it (on).
 class KitSession {
