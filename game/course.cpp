@@ -54,7 +54,7 @@ void new_game(Game& g) {
 
   for (int32_t t = 0; t < TRUCK_COUNT; ++t) {
     Truck& truck = g.trucks[t];
-    place_truck(truck, t);
+    place_truck(truck, t);  // position, facing and pivot
     truck.gun_angle = 0;
     truck.aim_angle = 0;
     truck.launch_angle = 0;
@@ -65,8 +65,6 @@ void new_game(Game& g) {
     truck.lethal = 0;
     truck.radius = 0;
     truck.travelled = 0;
-    truck.pivot_x = truck.x - 27 * truck.facing;
-    truck.pivot_y = truck.y + 14;
   }
 }
 

@@ -1,4 +1,4 @@
-// The game's own random generator. The game's pictures are specified draw by draw, so it must
+// The game's own random generator. The game's pictures are fixed draw by draw, so it must
 // not depend on the C library's generator, which differs between platforms.
 #pragma once
 

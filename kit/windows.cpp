@@ -125,21 +125,21 @@ int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /
   vexlo_state.animating = 0;
   vexlo_state.step_requested = 0;
 
-  PlatformWindowsSpec spec;
-  spec.graphics_title = "VEXLO Graphics";
-  spec.graphics_x = 0;
-  spec.graphics_y = 0;
-  spec.client_width = 601;
-  spec.client_height = 501;
-  spec.menu_title = "&Run";
-  spec.menu_items = vexlo_run_menu_items(&spec.menu_item_count);
-  spec.text_title = "VEXLO Text";
-  spec.text_x = 0;
-  spec.text_y = 550;
-  spec.text_width = 601;
-  spec.text_height = screen_height / 3;
-  spec.show_mode = show_mode;
-  ws->create_windows(spec);
+  PlatformWindowsLayout layout;
+  layout.graphics_title = "VEXLO Graphics";
+  layout.graphics_x = 0;
+  layout.graphics_y = 0;
+  layout.client_width = 601;
+  layout.client_height = 501;
+  layout.menu_title = "&Run";
+  layout.menu_items = vexlo_run_menu_items(&layout.menu_item_count);
+  layout.text_title = "VEXLO Text";
+  layout.text_x = 0;
+  layout.text_y = 550;
+  layout.text_width = 601;
+  layout.text_height = screen_height / 3;
+  layout.show_mode = show_mode;
+  ws->create_windows(layout);
   vexlo_state.graphics_window_created = true;
 
   surface_init(vexlo_state.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, 0);

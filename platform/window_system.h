@@ -55,7 +55,7 @@ struct PlatformMenuItem {
   bool grayed = false;
 };
 
-struct PlatformWindowsSpec {
+struct PlatformWindowsLayout {
   const char* graphics_title = "";
   int32_t graphics_x = 0, graphics_y = 0;
   int32_t client_width = 601, client_height = 501;  // the graphics window's drawing area
@@ -75,7 +75,7 @@ class WindowSystem {
   // Height of the screen in pixels.
   virtual int32_t screen_height() = 0;
   // Creates (but does not show) both windows and the graphics window's menu.
-  virtual void create_windows(const PlatformWindowsSpec& spec) = 0;
+  virtual void create_windows(const PlatformWindowsLayout& layout) = 0;
   // Shows both windows, text window first. The kit then reads the graphics client size itself.
   virtual void show_windows() = 0;
   // Client size of the graphics window.

@@ -30,7 +30,7 @@ TEST(DrawCallLine, CanonicalLinesRoundTrip) {
     vexlo_draw_call call;
     std::string error;
     ASSERT_EQ(parse_draw_call_line(line, &call, &error), DRAW_CALL_PARSED) << line << ": " << error;
-    EXPECT_EQ(format_draw_call_line(call), line);
+    EXPECT_EQ(vexlo_format_draw_call(call), line);
   }
 }
 

@@ -48,11 +48,11 @@ const PlatformMenuItem kItems[] = {
 class Sim : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlatformWindowsSpec spec;
-    spec.menu_items = kItems;
-    spec.menu_item_count = 4;
-    spec.text_height = sim_.screen_height() / 3;
-    sim_.create_windows(spec);
+    PlatformWindowsLayout layout;
+    layout.menu_items = kItems;
+    layout.menu_item_count = 4;
+    layout.text_height = sim_.screen_height() / 3;
+    sim_.create_windows(layout);
     sim_.show_windows();
     ASSERT_EQ(take(sim_), kTextPaint);
   }
@@ -207,7 +207,7 @@ TEST_F(Sim, PresentCopiesTopLeftOfPictureIntoClientArea) {
   EXPECT_EQ(surface_pixel(sim_.screen(), 600, 500), rgb(1, 1, 1));
 }
 
-TEST_F(Sim, TextWindowSizeFollowsSpecAndResize) {
+TEST_F(Sim, TextWindowSizeFollowsLayoutAndResize) {
   int32_t w = 0, h = 0;
   sim_.text_window_client_size(&w, &h);
   EXPECT_EQ(w, 601);
@@ -237,13 +237,13 @@ TEST_F(Sim, MenuKeepsItsOwnCopyAndTracksChecks) {
   EXPECT_FALSE(sim_.menu_checked(99));
 }
 
-TEST(SimScreen, HeightIs1024AndClientSizeFollowsSpec) {
+TEST(SimScreen, HeightIs1024AndClientSizeFollowsLayout) {
   SimWindowSystem sim;
   EXPECT_EQ(sim.screen_height(), 1024);
-  PlatformWindowsSpec spec;
-  spec.client_width = 320;
-  spec.client_height = 200;
-  sim.create_windows(spec);
+  PlatformWindowsLayout layout;
+  layout.client_width = 320;
+  layout.client_height = 200;
+  sim.create_windows(layout);
   int32_t w = 0, h = 0;
   sim.graphics_client_size(&w, &h);
   EXPECT_EQ(w, 320);

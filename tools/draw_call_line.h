@@ -23,13 +23,9 @@ enum DrawCallParse {
   DRAW_CALL_INVALID,  // the reason is in *error
 };
 
+// Reads back the canonical line that vexlo_format_draw_call writes, unchanged.
 DrawCallParse parse_draw_call_line(const std::string& line, vexlo_draw_call* call,
                                    std::string* error);
-
-// The canonical line of a call, without a newline; parse_draw_call_line reads it back unchanged.
-inline std::string format_draw_call_line(const vexlo_draw_call& call) {
-  return vexlo_format_draw_call(call);
-}
 
 // Makes the call on the kit (logging switches vexlo_state.logging directly, as a tool runs the
 // kit without starting it).

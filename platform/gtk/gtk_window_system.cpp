@@ -29,7 +29,7 @@ struct GtkWindowSystem final : WindowSystem {
   ~GtkWindowSystem() override;
 
   int32_t screen_height() override;
-  void create_windows(const PlatformWindowsSpec& spec) override;
+  void create_windows(const PlatformWindowsLayout& layout) override;
   void show_windows() override;
   void graphics_client_size(int32_t* width, int32_t* height) override;
   bool set_text_window_visible(bool visible) override;
@@ -367,29 +367,29 @@ int32_t GtkWindowSystem::screen_height() {
   return geometry.height > 0 ? geometry.height : 768;
 }
 
-void GtkWindowSystem::create_windows(const PlatformWindowsSpec& spec) {
-  client_width = std::max<int32_t>(1, spec.client_width);
-  client_height = std::max<int32_t>(1, spec.client_height);
-  text_width = std::max<int32_t>(1, spec.text_width);
-  text_height = std::max<int32_t>(1, spec.text_height);
+void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
+  client_width = std::max<int32_t>(1, layout.client_width);
+  client_height = std::max<int32_t>(1, layout.client_height);
+  text_width = std::max<int32_t>(1, layout.text_width);
+  text_height = std::max<int32_t>(1, layout.text_height);
 
   graphics_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(graphics_window), spec.graphics_title);
+  gtk_window_set_title(GTK_WINDOW(graphics_window), layout.graphics_title);
   gtk_window_set_resizable(GTK_WINDOW(graphics_window), FALSE);
-  gtk_window_move(GTK_WINDOW(graphics_window), spec.graphics_x, spec.graphics_y);
+  gtk_window_move(GTK_WINDOW(graphics_window), layout.graphics_x, layout.graphics_y);
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(graphics_window), column);
 
   GtkWidget* menu_bar = gtk_menu_bar_new();
   GtkWidget* popup = gtk_menu_new();
   GtkWidget* title = gtk_menu_item_new_with_mnemonic(
-      mnemonic_label(spec.menu_title, std::strlen(spec.menu_title)).c_str());
+      mnemonic_label(layout.menu_title, std::strlen(layout.menu_title)).c_str());
   gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), popup);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu_bar), title);
   // Entries are addressed by the signal handlers: size the table before connecting any.
-  menu.assign(static_cast<size_t>(std::max<int32_t>(0, spec.menu_item_count)), GtkMenuEntry{});
+  menu.assign(static_cast<size_t>(std::max<int32_t>(0, layout.menu_item_count)), GtkMenuEntry{});
   for (size_t i = 0; i < menu.size(); ++i) {
-    const PlatformMenuItem& item = spec.menu_items[i];
+    const PlatformMenuItem& item = layout.menu_items[i];
     GtkMenuEntry& entry = menu[i];
     entry.item = build_menu_item(item);
     entry.id = item.id;
@@ -420,9 +420,9 @@ void GtkWindowSystem::create_windows(const PlatformWindowsSpec& spec) {
   g_signal_connect(graphics_window, "delete-event", G_CALLBACK(on_graphics_delete), this);
 
   text_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(text_window), spec.text_title);
+  gtk_window_set_title(GTK_WINDOW(text_window), layout.text_title);
   gtk_window_set_default_size(GTK_WINDOW(text_window), text_width, text_height);
-  gtk_window_move(GTK_WINDOW(text_window), spec.text_x, spec.text_y);
+  gtk_window_move(GTK_WINDOW(text_window), layout.text_x, layout.text_y);
   text_area = gtk_drawing_area_new();
   gtk_widget_add_events(text_area, GDK_POINTER_MOTION_MASK);
   gtk_container_add(GTK_CONTAINER(text_window), text_area);

@@ -34,33 +34,33 @@ int32_t SimWindowSystem::screen_height() {
   return 1024;
 }
 
-void SimWindowSystem::create_windows(const PlatformWindowsSpec& spec) {
-  spec_ = spec;
+void SimWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
+  layout_ = layout;
   // Own copies of the menu texts: the caller's table need not outlive this call.
   menu_texts_.clear();
   menu_items_.clear();
   checks_.clear();
-  const int32_t count = spec.menu_items == nullptr ? 0 : std::max(spec.menu_item_count, 0);
+  const int32_t count = layout.menu_items == nullptr ? 0 : std::max(layout.menu_item_count, 0);
   menu_texts_.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    const PlatformMenuItem& item = spec.menu_items[i];
+    const PlatformMenuItem& item = layout.menu_items[i];
     menu_texts_.emplace_back(item.text == nullptr ? "" : item.text);
   }
   for (int32_t i = 0; i < count; ++i) {
-    PlatformMenuItem item = spec.menu_items[i];
+    PlatformMenuItem item = layout.menu_items[i];
     if (item.text != nullptr) item.text = menu_texts_[static_cast<size_t>(i)].c_str();
     menu_items_.push_back(item);
     if (item.text != nullptr && item.checkable) checks_[item.id] = item.checked;
   }
-  menu_title_ = spec.menu_title == nullptr ? "" : spec.menu_title;
-  spec_.menu_items = menu_items_.data();
-  graphics_title_ = spec.graphics_title == nullptr ? "" : spec.graphics_title;
-  text_title_ = spec.text_title == nullptr ? "" : spec.text_title;
-  spec_.graphics_title = graphics_title_.c_str();
-  spec_.text_title = text_title_.c_str();
-  spec_.menu_title = menu_title_.c_str();
-  surface_init(screen_, std::max(spec.client_width, 0), std::max(spec.client_height, 0), 0);
-  set_text_window_size(spec.text_width, spec.text_height);
+  menu_title_ = layout.menu_title == nullptr ? "" : layout.menu_title;
+  layout_.menu_items = menu_items_.data();
+  graphics_title_ = layout.graphics_title == nullptr ? "" : layout.graphics_title;
+  text_title_ = layout.text_title == nullptr ? "" : layout.text_title;
+  layout_.graphics_title = graphics_title_.c_str();
+  layout_.text_title = text_title_.c_str();
+  layout_.menu_title = menu_title_.c_str();
+  surface_init(screen_, std::max(layout.client_width, 0), std::max(layout.client_height, 0), 0);
+  set_text_window_size(layout.text_width, layout.text_height);
   text_paint_pending_ = false;
 }
 
@@ -72,8 +72,8 @@ void SimWindowSystem::show_windows() {
 }
 
 void SimWindowSystem::graphics_client_size(int32_t* width, int32_t* height) {
-  *width = spec_.client_width;
-  *height = spec_.client_height;
+  *width = layout_.client_width;
+  *height = layout_.client_height;
 }
 
 bool SimWindowSystem::set_text_window_visible(bool visible) {

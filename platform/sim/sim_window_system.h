@@ -18,7 +18,7 @@ class SimWindowSystem : public WindowSystem {
 
   // --- WindowSystem ---
   int32_t screen_height() override;
-  void create_windows(const PlatformWindowsSpec& spec) override;
+  void create_windows(const PlatformWindowsLayout& layout) override;
   void show_windows() override;
   void graphics_client_size(int32_t* width, int32_t* height) override;
   bool set_text_window_visible(bool visible) override;
@@ -62,7 +62,7 @@ class SimWindowSystem : public WindowSystem {
   bool menu_checked(int32_t id) const;
   const std::vector<PlatformMenuItem>& menu_items() const { return menu_items_; }
   std::string menu_title() const { return menu_title_; }
-  const PlatformWindowsSpec& windows_spec() const { return spec_; }
+  const PlatformWindowsLayout& windows_layout() const { return layout_; }
   int64_t virtual_ms() const { return virtual_ms_; }
   int64_t timer_messages() const { return timer_messages_; }
   int64_t present_count() const { return present_count_; }
@@ -72,7 +72,7 @@ class SimWindowSystem : public WindowSystem {
   std::deque<PlatformMessage> queue_;
   Surface screen_;
   Surface text_screen_;
-  PlatformWindowsSpec spec_;
+  PlatformWindowsLayout layout_;
   std::vector<PlatformMenuItem> menu_items_;
   std::vector<std::string> menu_texts_;
   std::map<int32_t, bool> checks_;

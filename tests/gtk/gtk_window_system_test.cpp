@@ -22,17 +22,17 @@ const PlatformMenuItem kMenu[] = {
     {"Save_as && &quit", 8, false, false, false}, {"MAC: see the README", 9, false, false, true},
 };
 
-PlatformWindowsSpec test_spec(int32_t screen_height) {
-  PlatformWindowsSpec spec;
-  spec.graphics_title = "VEXLO Graphics";
-  spec.menu_title = "&Run";
-  spec.menu_items = kMenu;
-  spec.menu_item_count = static_cast<int32_t>(std::size(kMenu));
-  spec.text_title = "VEXLO Text";
-  spec.text_y = 550;
-  spec.text_height = screen_height / 3;
-  spec.show_mode = 1;
-  return spec;
+PlatformWindowsLayout test_layout(int32_t screen_height) {
+  PlatformWindowsLayout layout;
+  layout.graphics_title = "VEXLO Graphics";
+  layout.menu_title = "&Run";
+  layout.menu_items = kMenu;
+  layout.menu_item_count = static_cast<int32_t>(std::size(kMenu));
+  layout.text_title = "VEXLO Text";
+  layout.text_y = 550;
+  layout.text_height = screen_height / 3;
+  layout.show_mode = 1;
+  return layout;
 }
 
 GtkWidget* toplevel_titled(const char* title) {
@@ -139,8 +139,8 @@ class GtkWindowSystemTest : public ::testing::Test {
     std::string error;
     ws = gtk_window_system_open(&argc, &argv, &error);
     ASSERT_TRUE(ws) << error;
-    spec = test_spec(ws->screen_height());
-    ws->create_windows(spec);
+    layout = test_layout(ws->screen_height());
+    ws->create_windows(layout);
     ws->show_windows();
     ws->start_timer(2, 50);
     graphics = toplevel_titled("VEXLO Graphics");
@@ -226,7 +226,7 @@ class GtkWindowSystemTest : public ::testing::Test {
   }
 
   std::unique_ptr<WindowSystem> ws;
-  PlatformWindowsSpec spec;
+  PlatformWindowsLayout layout;
   GtkWidget* graphics = nullptr;
   GtkWidget* text = nullptr;
   GtkWidget* menu_bar = nullptr;
