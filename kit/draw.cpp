@@ -37,18 +37,21 @@ constexpr int32_t kMaxTextSize = 127;
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
 
-// Reports the call to the trace hook, if one is installed, before anything is corrected.
-void trace_call(int32_t kind, std::initializer_list<int32_t> args, const char* text = nullptr,
-                size_t text_length = 0) {
+// Reports the call to the trace hook, if one is installed, before anything is corrected. The line
+// is built on the stack; only a text too long for it (never a formatted one) takes the heap.
+void trace_call(int32_t kind, std::initializer_list<int32_t> args, const char* text = nullptr) {
   if (vexlo_state.hooks.draw_call == nullptr) return;
-  vexlo_draw_call call;
-  call.kind = kind;
-  int i = 0;
-  for (int32_t a : args) call.args[i++] = a;
-  if (text != nullptr) call.text.assign(text, text_length);
-  std::string line = vexlo_format_draw_call(call);
-  line += '\n';
-  vexlo_state.hooks.draw_call(vexlo_state.hooks.context, line.c_str());
+  const size_t text_length = text != nullptr ? std::strlen(text) : 0;
+  constexpr size_t kLineBuffer = vexlo_call_line_capacity(VEXLO_FORMAT_BUFFER);
+  char buffer[kLineBuffer];
+  std::string long_line;
+  char* line = buffer;
+  if (vexlo_call_line_capacity(text_length) > kLineBuffer) {
+    long_line.resize(vexlo_call_line_capacity(text_length));
+    line = long_line.data();
+  }
+  vexlo_write_call_line(line, kind, args.begin(), text, text_length);
+  vexlo_state.hooks.draw_call(vexlo_state.hooks.context, line);
 }
 
 // -v for a negative v; the most negative value has no positive twin and becomes the largest.
@@ -301,7 +304,7 @@ int vexlo_draw_line(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t 
 }
 
 int vexlo_draw_text(int32_t colour, int32_t x, int32_t y, int32_t size, const char* text) {
-  trace_call(VEXLO_CALL_TEXT, {colour, x, y, size}, text, std::strlen(text));
+  trace_call(VEXLO_CALL_TEXT, {colour, x, y, size}, text);
   draw_text(colour, x, y, size, text);
   return 1;
 }
@@ -313,7 +316,7 @@ int vexlo_draw_formatted_text(int32_t colour, int32_t x, int32_t y, int32_t size
   va_start(args, format);
   const int count = vexlo_vformat(buffer, format, args);
   va_end(args);
-  trace_call(VEXLO_CALL_TEXT, {colour, x, y, size}, buffer, std::strlen(buffer));
+  trace_call(VEXLO_CALL_TEXT, {colour, x, y, size}, buffer);
   draw_text(colour, x, y, size, buffer);
   return count;
 }

@@ -1,7 +1,8 @@
 // The one-line text form of a drawing call.
 #include "kit/draw_call.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,71 @@ bool valid_kind(int32_t kind) {
   return kind >= 0 && kind < VEXLO_CALL_KIND_COUNT;
 }
 
+// A byte that stands for itself between the quotes.
+bool plain(unsigned char c) {
+  return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+}
+
+char* write_quoted(char* out, const char* s, size_t n) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  *out++ = '"';
+  size_t i = 0;
+  while (i < n) {
+    // Copy the plain run in one go: most texts are nothing else.
+    size_t run = i;
+    while (run < n && plain(static_cast<unsigned char>(s[run]))) ++run;
+    std::memcpy(out, s + i, run - i);
+    out += run - i;
+    i = run;
+    if (i == n) break;
+    const auto c = static_cast<unsigned char>(s[i++]);
+    *out++ = '\\';
+    switch (c) {
+      case '"':
+      case '\\':
+        *out++ = static_cast<char>(c);
+        break;
+      case '\n':
+        *out++ = 'n';
+        break;
+      case '\t':
+        *out++ = 't';
+        break;
+      default:
+        *out++ = 'x';
+        *out++ = kHex[c >> 4];
+        *out++ = kHex[c & 0xf];
+    }
+  }
+  *out++ = '"';
+  return out;
+}
+
+// The line without newline; out has room for vexlo_call_line_capacity(n) bytes.
+char* write_line(char* out, int32_t kind, const int32_t* args, const char* text, size_t n) {
+  const char* keyword = vexlo_call_keyword(kind);
+  const size_t keyword_length = std::strlen(keyword);
+  std::memcpy(out, keyword, keyword_length);
+  out += keyword_length;
+  if (kind == VEXLO_CALL_LOGGING) {
+    const char* value = args[0] != 0 ? " on" : " off";
+    const size_t length = std::strlen(value);
+    std::memcpy(out, value, length);
+    return out + length;
+  }
+  const int count = vexlo_call_arg_count(kind);
+  for (int i = 0; i < count; ++i) {
+    *out++ = ' ';
+    // 11 characters hold every int32_t.
+    out = std::to_chars(out, out + 11, args[i]).ptr;
+  }
+  if (kind == VEXLO_CALL_TEXT) {
+    *out++ = ' ';
+    out = write_quoted(out, text, n);
+  }
+  return out;
+}
+
 }  // namespace
 
 const char* vexlo_call_keyword(int32_t kind) {
@@ -30,50 +96,24 @@ int vexlo_call_arg_count(int32_t kind) {
 }
 
 void vexlo_append_quoted(std::string& out, const char* s, size_t n) {
-  out += '"';
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c >= 0x7f) {
-          char hex[5];
-          std::snprintf(hex, sizeof hex, "\\x%02X", c);
-          out += hex;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
+  const size_t start = out.size();
+  out.resize(start + 2 + 4 * n);
+  char* end = write_quoted(out.data() + start, s, n);
+  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string vexlo_format_draw_call(const vexlo_draw_call& call) {
-  std::string out = vexlo_call_keyword(call.kind);
-  if (call.kind == VEXLO_CALL_LOGGING) {
-    out += call.args[0] != 0 ? " on" : " off";
-    return out;
-  }
-  const int n = vexlo_call_arg_count(call.kind);
-  for (int i = 0; i < n; ++i) {
-    char number[16];
-    std::snprintf(number, sizeof number, " %d", call.args[i]);
-    out += number;
-  }
-  if (call.kind == VEXLO_CALL_TEXT) {
-    out += ' ';
-    vexlo_append_quoted(out, call.text.data(), call.text.size());
-  }
+  std::string out(vexlo_call_line_capacity(call.text.size()), '\0');
+  const char* end =
+      write_line(out.data(), call.kind, call.args, call.text.data(), call.text.size());
+  out.resize(static_cast<size_t>(end - out.data()));
   return out;
+}
+
+size_t vexlo_write_call_line(char* out, int32_t kind, const int32_t* args, const char* text,
+                             size_t text_length) {
+  char* end = write_line(out, kind, args, text, text_length);
+  *end++ = '\n';
+  *end = '\0';
+  return static_cast<size_t>(end - out);
 }

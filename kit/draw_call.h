@@ -2,6 +2,7 @@
 // The kit formats every call this way for the draw_call trace hook; vexlo-draw parses it back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,3 +35,15 @@ int vexlo_call_arg_count(int32_t kind);
 std::string vexlo_format_draw_call(const vexlo_draw_call& call);
 // Appends the quoted, escaped form of the bytes s[0..n) to out.
 void vexlo_append_quoted(std::string& out, const char* s, size_t n);
+
+// The same line written into a caller's buffer, for the trace hook, which sees every call: no
+// allocation, no printf. The buffer holds at least vexlo_call_line_capacity(text_length) bytes;
+// args holds vexlo_call_arg_count(kind) values and text the text call's bytes. Writes the line,
+// a newline and a terminating NUL; returns the length with the newline.
+constexpr size_t vexlo_call_line_capacity(size_t text_length) {
+  // Keyword, eight numbers of at most 11 characters with their spaces, the quotes, the newline
+  // and the NUL, and at most four characters (\xHH) for each byte of text.
+  return 128 + 4 * text_length;
+}
+size_t vexlo_write_call_line(char* out, int32_t kind, const int32_t* args, const char* text,
+                             size_t text_length);

@@ -189,6 +189,16 @@ TEST_F(KitDraw, TraceLineEndsInOneNewline) {
   EXPECT_EQ(seen, "pixel 1 2 3\n");
 }
 
+TEST_F(KitDraw, TraceOfAPlainTextLongerThanAnyFormattedOneIsWhole) {
+  // Every byte escaped as \xHH: four times the stack line the trace is normally built in.
+  const std::string text(5000, '\x01');
+  vexlo_draw_text(1, -2147483647 - 1, 2147483647, 10, text.c_str());
+  std::string expected = "text 1 -2147483648 2147483647 10 \"";
+  for (size_t i = 0; i < text.size(); ++i) expected += "\\x01";
+  expected += '"';
+  EXPECT_EQ(session.take_calls(), std::vector<std::string>{expected});
+}
+
 TEST_F(KitDraw, FormattedTextLongerThanTheBufferIsCutAt1023) {
   const std::string long_text(3000, 'x');
   vexlo_state.logging = 1;
