@@ -1,8 +1,15 @@
 // Script recording and playback: one event per line of a text file, periodic runs counted.
 #include "kit/script.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
@@ -22,27 +29,136 @@ void check_item(int32_t id, bool checked) {
   }
 }
 
-// Opens the file on the first write of a recording. On failure the line is lost and the next
-// write tries again.
+// Stores the message and writes the same line to standard error, with the system's reason when
+// there is one: a player whose text window is hidden still learns that the script failed.
+__attribute__((format(printf, 2, 3))) void report(const char* reason, const char* format, ...) {
+  char line[VEXLO_FORMAT_BUFFER];
+  va_list args;
+  va_start(args, format);
+  int length = vexlo_vformat(line, format, args);
+  va_end(args);
+  vexlo_message("%s", line);
+  if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
+  if (reason != nullptr) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, line, reason);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line);
+  }
+}
+
+// Why an opened script file cannot be used: only a regular file can be played or recorded (a
+// FIFO or a device would block the game or never end).
+const char* unusable_reason(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  return nullptr;
+}
+
+bool clear_nonblocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Opens the script for a recording and locks it, so that a second recorder of the same file is
+// refused instead of writing over the first. The file is emptied only by the first write: a
+// recording with no event leaves an earlier script as it was, and a file made here for it is
+// removed again (vexlo_script_close).
 bool open_for_writing() {
   if (vexlo_state.script_file != nullptr) return true;
-  vexlo_state.script_file = std::fopen(vexlo_state.script_path, "w");
-  if (vexlo_state.script_file == nullptr) {
-    vexlo_message("Cannot open script file %s for writing\n", vexlo_state.script_path);
+  const char* path = vexlo_state.script_path;
+  bool created = true;
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    created = false;
+    fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    report(std::strerror(errno), "Cannot open script file %s for writing\n", path);
     return false;
   }
+  const char* reason = unusable_reason(fd);
+  if (reason == nullptr && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      close(fd);
+      report(nullptr, "Script file %s is in use by another recording\n", path);
+      return false;
+    }
+    reason = std::strerror(errno);
+  }
+  if (reason == nullptr && !clear_nonblocking(fd)) reason = std::strerror(errno);
+  FILE* file = reason == nullptr ? fdopen(fd, "w") : nullptr;
+  if (file == nullptr) {
+    if (reason == nullptr) reason = std::strerror(errno);
+    if (created) unlink(path);
+    close(fd);
+    report(reason, "Cannot open script file %s for writing\n", path);
+    return false;
+  }
+  vexlo_state.script_file = file;
   vexlo_state.script_file_writing = true;
+  vexlo_state.script_file_created = created;
+  vexlo_state.script_file_end = -1;
   return true;
 }
 
+void stop_recording();
+
+ssize_t write_all_once(int fd, const char* bytes, int length) {
+  ssize_t written;
+  errno = 0;
+  do {
+    written = write(fd, bytes, static_cast<size_t>(length));
+  } while (written < 0 && errno == EINTR);
+  return written;
+}
+
+// Ends the recording after a failed write: the file is cut back to its last whole line.
+void fail_recording(int error) {
+  const int fd = fileno(vexlo_state.script_file);
+  const int64_t end = vexlo_state.script_file_end > 0 ? vexlo_state.script_file_end : 0;
+  // Should the cut fail too, the write's reason is still the one to give.
+  if (ftruncate(fd, static_cast<off_t>(end)) != 0) errno = error;
+  vexlo_state.periodic_count = 0;
+  report(std::strerror(error), "Cannot write script file %s; recording stopped\n",
+         vexlo_state.script_path);
+  stop_recording();
+}
+
+// Writes one whole line with one write, so that a killed program or a full disk never leaves
+// half a line: a short or failed write is cut back and ends the recording.
 __attribute__((format(printf, 1, 2))) void write_line(const char* format, ...) {
-  if (!open_for_writing()) return;
+  if (!vexlo_state.recording && !vexlo_state.script_file_writing) return;
+  if (!open_for_writing()) {
+    stop_recording();
+    return;
+  }
+  char line[64];
   va_list args;
   va_start(args, format);
-  std::vfprintf(vexlo_state.script_file, format, args);
+  const int length = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  // Flushed line by line so that a killed program keeps everything but the pending count.
-  std::fflush(vexlo_state.script_file);
+  const int fd = fileno(vexlo_state.script_file);
+  if (vexlo_state.script_file_end < 0) {
+    // The first line of a recording starts a new script.
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+      fail_recording(errno);
+      return;
+    }
+    vexlo_state.script_file_end = 0;
+  }
+  ssize_t written = write_all_once(fd, line, length);
+  if (written > 0 && written < length) {
+    // Short (a full disk or a file-size limit): the rest can only fail, with the reason.
+    const ssize_t rest = write_all_once(fd, line + written, length - static_cast<int>(written));
+    if (rest == length - written) written = length;
+  }
+  if (written != length) {
+    fail_recording(written < 0 || errno != 0 ? errno : ENOSPC);
+    return;
+  }
+  vexlo_state.script_file_end += length;
 }
 
 void write_pending_periodic() {
@@ -54,7 +170,8 @@ void write_pending_periodic() {
 void stop_recording() {
   vexlo_state.recording = 0;
   check_item(VEXLO_CMD_RECORD_SCRIPT, false);
-  write_pending_periodic();
+  if (vexlo_state.script_file_writing) write_pending_periodic();
+  vexlo_state.periodic_count = 0;
   vexlo_script_close();
 }
 
@@ -164,11 +281,34 @@ void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key) {
   }
 }
 
+FILE* vexlo_script_open_reader(const char* path, const char** reason) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return nullptr;
+  }
+  const char* unusable = unusable_reason(fd);
+  if (unusable == nullptr && !clear_nonblocking(fd)) unusable = std::strerror(errno);
+  FILE* file = unusable == nullptr ? fdopen(fd, "r") : nullptr;
+  if (file == nullptr) {
+    *reason = unusable != nullptr ? unusable : std::strerror(errno);
+    close(fd);
+  }
+  return file;
+}
+
+void vexlo_script_use_reader(FILE* file) {
+  vexlo_script_close();
+  vexlo_state.script_file = file;
+}
+
 bool vexlo_script_read_event() {
   if (vexlo_state.script_file == nullptr) {
-    vexlo_state.script_file = std::fopen(vexlo_state.script_path, "r");
+    const char* reason = nullptr;
+    vexlo_state.script_file = vexlo_script_open_reader(vexlo_state.script_path, &reason);
     if (vexlo_state.script_file == nullptr) {
-      vexlo_message("Cannot open script file %s for reading\n", vexlo_state.script_path);
+      report(reason, "Cannot open script file %s for reading\n", vexlo_state.script_path);
       stop_playback();
       return false;
     }
@@ -185,7 +325,14 @@ bool vexlo_script_read_event() {
   int32_t length = 0;
   for (;;) {
     if (read_line(vexlo_state.script_file, line, &length) == LINE_AT_END) {
-      vexlo_message("EOF encountered in script file %s\n", vexlo_state.script_path);
+      // The end of a script is its normal end and stays in the text window; a read that
+      // failed is a failure the player must see.
+      if (std::ferror(vexlo_state.script_file)) {
+        report(std::strerror(errno), "EOF encountered in script file %s\n",
+               vexlo_state.script_path);
+      } else {
+        vexlo_message("EOF encountered in script file %s\n", vexlo_state.script_path);
+      }
       stop_playback();
       vexlo_script_close();
       return false;
@@ -228,6 +375,8 @@ void vexlo_script_toggle_record() {
     vexlo_script_close();
   }
   vexlo_state.periodic_count = 0;
+  // The check mark goes on only for a file that is really being recorded.
+  if (!open_for_writing()) return;
   vexlo_state.recording = 1;
   check_item(VEXLO_CMD_RECORD_SCRIPT, true);
 }
@@ -253,9 +402,19 @@ void vexlo_script_play_one() {
 }
 
 void vexlo_script_close() {
-  if (vexlo_state.script_file != nullptr) std::fclose(vexlo_state.script_file);
+  if (vexlo_state.script_file != nullptr) {
+    // A file made for a recording that wrote nothing goes again (still under its lock).
+    if (vexlo_state.script_file_writing && vexlo_state.script_file_created &&
+        vexlo_state.script_file_end < 0) {
+      unlink(vexlo_state.script_path);
+    }
+    // Closing releases the recording's lock.
+    std::fclose(vexlo_state.script_file);
+  }
   vexlo_state.script_file = nullptr;
   vexlo_state.script_file_writing = false;
+  vexlo_state.script_file_created = false;
+  vexlo_state.script_file_end = -1;
   // The count belongs to the file just closed; the next use starts at the script's first line.
   vexlo_state.periodic_count = 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Called by the event wait after every event while recording, with the event's true kind.
 void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key);
@@ -15,3 +16,11 @@ void vexlo_script_toggle_playback();
 void vexlo_script_play_one();
 // Closes the script file if one is open (shutdown, end of script, commands).
 void vexlo_script_close();
+
+// Opens a script for reading without blocking (a FIFO with no writer would wait for ever) and
+// refuses anything but a regular file. On failure returns null with the reason in *reason
+// ("Is a directory", "not a regular file", or the system's).
+FILE* vexlo_script_open_reader(const char* path, const char** reason);
+// Hands the kit an opened script, played from its first line by the next Playback or Play One
+// (the runner opens its script once and checks it before the run).
+void vexlo_script_use_reader(FILE* file);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "kit/script.h"
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"
 
@@ -16,7 +17,7 @@ void vexlo_reset_state() {
     std::free(line);
     line = nullptr;
   }
-  if (vexlo_state.script_file != nullptr) std::fclose(vexlo_state.script_file);
+  vexlo_script_close();
   vexlo_state = vexlo_state_record();
 }
 

@@ -73,7 +73,9 @@ struct vexlo_state_record {
   int32_t play_one_requested = 0;
   int32_t periodic_count = 0;
   FILE* script_file = nullptr;
-  bool script_file_writing = false;  // the open file was opened by the writer
+  bool script_file_writing = false;  // the open file was opened (and is locked) by the recorder
+  bool script_file_created = false;  // the recorder made the file: removed if nothing is written
+  int64_t script_file_end = -1;      // bytes of whole lines recorded; -1 before the first write
   const char* script_path = "VEXLO.SCR";
 
   vexlo_hooks hooks;

@@ -146,20 +146,30 @@ TEST_F(ScriptTest, RecordingWithNoEventLeavesAnExistingScriptUntouched) {
   EXPECT_EQ(read_file("VEXLO.SCR"), "VEXLO_KBD(50);\n");
 }
 
-TEST_F(ScriptTest, UnwritableScriptReportsEveryFailedWriteAndKeepsRecording) {
+TEST_F(ScriptTest, UnwritableScriptEndsTheRecordingAndLeavesNoFile) {
   const std::string path = (dir_ / "missing" / "S.SCR").string();
   vexlo_state.script_path = path.c_str();
+  testing::internal::CaptureStderr();
   vexlo_script_toggle_record();
   write_events({mouse(1, 1), kbd('a')});
-  const std::string message = "Cannot open script file " + path + " for writing\n";
-  EXPECT_EQ(stored_messages(), (std::vector<std::string>{message, message}));
-  EXPECT_EQ(vexlo_state.recording, 1);
-  // Once the file can be made, the next write opens it; the lost lines stay lost.
+  const std::string err = testing::internal::GetCapturedStderr();
+  // Reported once, when the recording is asked for; nothing is recorded after it.
+  EXPECT_EQ(stored_messages(),
+            (std::vector<std::string>{"Cannot open script file " + path + " for writing\n"}));
+  EXPECT_EQ(err, std::string(program_invocation_short_name) + ": Cannot open script file " + path +
+                     " for writing: No such file or directory\n");
+  EXPECT_EQ(vexlo_state.recording, 0);
   std::filesystem::create_directory(dir_ / "missing");
   write_events({kbd('b')});
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ScriptTest, RecordingThatWritesNothingRemovesTheFileItMade) {
   vexlo_script_toggle_record();
-  EXPECT_EQ(read_file(path), "VEXLO_KBD(98);\n");
-  EXPECT_EQ(stored_messages().size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists("VEXLO.SCR"));  // made, and locked, for the recording
+  write_events({{VEXLO_QUIT, 0, 0, 0}});
+  vexlo_script_toggle_record();
+  EXPECT_FALSE(std::filesystem::exists("VEXLO.SCR"));
 }
 
 // --- the reader ---
@@ -329,7 +339,7 @@ TEST_F(ScriptTest, RecordingDuringPlaybackStartsANewScript) {
   ASSERT_EQ(vexlo_state.periodic_count, 4);
   vexlo_script_toggle_record();
   EXPECT_EQ(vexlo_state.playing_back, 0);
-  EXPECT_EQ(vexlo_state.script_file, nullptr);
+  EXPECT_TRUE(vexlo_state.script_file_writing);  // the playback's file is closed, a new one open
   write_events({periodic(), kbd('z')});
   vexlo_script_toggle_record();
   // The playback's remaining four periodic events do not leak into the recording.
