@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/output_file.h"
+
 namespace {
 
 void set_error(std::string* error, const std::string& reason) {
@@ -44,8 +46,7 @@ bool write_rows(png_structp png, png_infop info, const std::vector<png_bytep>& r
 
 }  // namespace
 
-bool png_write(const std::string& path, const Surface& surface, int width, int height,
-               std::string* error) {
+bool png_write_file(FILE* file, const Surface& surface, int width, int height, std::string* error) {
   width = std::min(width, surface.width);
   height = std::min(height, surface.height);
   if (width <= 0 || height <= 0) {
@@ -66,11 +67,6 @@ bool png_write(const std::string& path, const Surface& surface, int width, int h
     }
   }
 
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    set_error(error, path + ": " + std::strerror(errno));
-    return false;
-  }
   PngErrorContext context;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, on_png_error, on_png_warning);
@@ -83,15 +79,31 @@ bool png_write(const std::string& path, const Surface& surface, int width, int h
     context.message = "out of memory";
   }
   png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
-  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  const bool closed = std::fclose(file) == 0;
-  if (ok && !(flushed && closed)) {
+  if (ok && std::ferror(file)) {
     ok = false;
     context.message = std::string("write failed: ") + std::strerror(errno);
   }
-  if (!ok) {
-    set_error(error, path + ": " + context.message);
-    std::remove(path.c_str());
-  }
+  if (!ok) set_error(error, context.message);
   return ok;
+}
+
+bool png_write(const std::string& path, const Surface& surface, int width, int height,
+               std::string* error) {
+  OutputFile out;
+  std::string reason;
+  if (!output_open(out, path, &reason)) {
+    set_error(error, path + ": " + reason);
+    return false;
+  }
+  std::string png_error;
+  if (!png_write_file(out.file, surface, width, height, &png_error)) {
+    output_abort(out);
+    set_error(error, path + ": " + png_error);
+    return false;
+  }
+  if (!output_commit(out, &reason)) {
+    set_error(error, path + ": write failed: " + reason);
+    return false;
+  }
+  return true;
 }
