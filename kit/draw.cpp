@@ -141,6 +141,7 @@ void ensure_picture() {
 }
 
 void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px, int64_t py) {
+  if (!vexlo_font_ready(FONT_FACE_KIT)) return;
   const uint32_t colour = kPalette[request.colour].value;
   const int32_t size = request.x2;
   const int64_t h = font_metrics(FONT_FACE_KIT, size).height;
@@ -155,6 +156,15 @@ void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px
 }
 
 }  // namespace
+
+bool vexlo_font_ready(FontFace face) {
+  if (font_available(face)) return true;
+  if (!vexlo_state.font_missing_reported) {
+    vexlo_state.font_missing_reported = true;
+    vexlo_report(nullptr, "No font can be loaded; text is not drawn\n");
+  }
+  return false;
+}
 
 const char* vexlo_colour_name(int32_t colour) {
   if (colour < 0 || colour >= VEXLO_COLOUR_COUNT) return "";

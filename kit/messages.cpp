@@ -1,4 +1,5 @@
 // The message store: the last 25 messages and log lines, which the text window shows.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -52,4 +53,19 @@ int vexlo_message(const char* format, ...) {
 
   if (s.window_system != nullptr && s.started) s.window_system->invalidate_text_window();
   return count;
+}
+
+void vexlo_report(const char* reason, const char* format, ...) {
+  char line[VEXLO_FORMAT_BUFFER];
+  va_list args;
+  va_start(args, format);
+  int length = vexlo_vformat(line, format, args);
+  va_end(args);
+  vexlo_message("%s", line);
+  if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
+  if (reason != nullptr) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, line, reason);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line);
+  }
 }

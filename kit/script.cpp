@@ -29,23 +29,6 @@ void check_item(int32_t id, bool checked) {
   }
 }
 
-// Stores the message and writes the same line to standard error, with the system's reason when
-// there is one: a player whose text window is hidden still learns that the script failed.
-__attribute__((format(printf, 2, 3))) void report(const char* reason, const char* format, ...) {
-  char line[VEXLO_FORMAT_BUFFER];
-  va_list args;
-  va_start(args, format);
-  int length = vexlo_vformat(line, format, args);
-  va_end(args);
-  vexlo_message("%s", line);
-  if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
-  if (reason != nullptr) {
-    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, line, reason);
-  } else {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line);
-  }
-}
-
 // Why an opened script file cannot be used: only a regular file can be played or recorded (a
 // FIFO or a device would block the game or never end).
 const char* unusable_reason(int fd) {
@@ -75,14 +58,14 @@ bool open_for_writing() {
     fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   }
   if (fd < 0) {
-    report(std::strerror(errno), "Cannot open script file %s for writing\n", path);
+    vexlo_report(std::strerror(errno), "Cannot open script file %s for writing\n", path);
     return false;
   }
   const char* reason = unusable_reason(fd);
   if (reason == nullptr && flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
       close(fd);
-      report(nullptr, "Script file %s is in use by another recording\n", path);
+      vexlo_report(nullptr, "Script file %s is in use by another recording\n", path);
       return false;
     }
     reason = std::strerror(errno);
@@ -93,7 +76,7 @@ bool open_for_writing() {
     if (reason == nullptr) reason = std::strerror(errno);
     if (created) unlink(path);
     close(fd);
-    report(reason, "Cannot open script file %s for writing\n", path);
+    vexlo_report(reason, "Cannot open script file %s for writing\n", path);
     return false;
   }
   vexlo_state.script_file = file;
@@ -121,8 +104,8 @@ void fail_recording(int error) {
   // Should the cut fail too, the write's reason is still the one to give.
   if (ftruncate(fd, static_cast<off_t>(end)) != 0) errno = error;
   vexlo_state.periodic_count = 0;
-  report(std::strerror(error), "Cannot write script file %s; recording stopped\n",
-         vexlo_state.script_path);
+  vexlo_report(std::strerror(error), "Cannot write script file %s; recording stopped\n",
+               vexlo_state.script_path);
   stop_recording();
 }
 
@@ -308,7 +291,7 @@ bool vexlo_script_read_event() {
     const char* reason = nullptr;
     vexlo_state.script_file = vexlo_script_open_reader(vexlo_state.script_path, &reason);
     if (vexlo_state.script_file == nullptr) {
-      report(reason, "Cannot open script file %s for reading\n", vexlo_state.script_path);
+      vexlo_report(reason, "Cannot open script file %s for reading\n", vexlo_state.script_path);
       stop_playback();
       return false;
     }
@@ -328,8 +311,8 @@ bool vexlo_script_read_event() {
       // The end of a script is its normal end and stays in the text window; a read that
       // failed is a failure the player must see.
       if (std::ferror(vexlo_state.script_file)) {
-        report(std::strerror(errno), "EOF encountered in script file %s\n",
-               vexlo_state.script_path);
+        vexlo_report(std::strerror(errno), "EOF encountered in script file %s\n",
+                     vexlo_state.script_path);
       } else {
         vexlo_message("EOF encountered in script file %s\n", vexlo_state.script_path);
       }

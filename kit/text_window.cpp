@@ -30,6 +30,7 @@ void scroll_up(Surface& surface, int32_t h) {
 
 void vexlo_paint_text_window(Surface& surface) {
   surface_fill(surface, kBackground);
+  if (vexlo_state.text_first >= 0 && !vexlo_font_ready(FONT_FACE_FIXED)) return;
   const FontMetrics metrics = font_metrics(FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE);
   const int32_t h = metrics.height + metrics.external_leading;
   // A face without height could never move a line; show nothing rather than overprint all.

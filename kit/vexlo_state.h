@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kit/vexlo.h"
+#include "platform/font.h"
 #include "platform/surface.h"
 
 class WindowSystem;
@@ -66,6 +67,7 @@ struct vexlo_state_record {
   char* text_lines[VEXLO_TEXT_LINES] = {};
   int32_t text_first = -1;
   int32_t text_end = 0;
+  bool font_missing_reported = false;  // said once that no font could be loaded
 
   // Scripts.
   int32_t recording = 0;
@@ -93,6 +95,16 @@ void vexlo_reset_state();
 // characters the buffer holds (kit/messages.cpp).
 int vexlo_vformat(char* buffer, const char* format, va_list args)
     __attribute__((format(printf, 2, 0)));
+
+// Stores a message and writes the same line to standard error, with the system's reason after it
+// when there is one: failures a player must see even with the text window hidden
+// (kit/messages.cpp).
+void vexlo_report(const char* reason, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Whether text of the face can be drawn; the first time no font can be loaded, the kit says so
+// once (kit/draw.cpp).
+bool vexlo_font_ready(FontFace face);
 
 // Handlers of the platform's messages (kit/windows.cpp), also the dispatch target.
 void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b);

@@ -260,3 +260,7 @@ void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t co
 std::string font_family_name(FontFace face) {
   return loaded_face(face).family;
 }
+
+bool font_available(FontFace face) {
+  return library() != nullptr && loaded_face(face).face != nullptr;
+}

@@ -38,3 +38,6 @@ void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t co
 
 // Family name of the face that a FontFace resolved to (for diagnostics and documentation).
 std::string font_family_name(FontFace face);
+
+// Whether a face could be loaded for the FontFace; without one, text draws nothing.
+bool font_available(FontFace face);
