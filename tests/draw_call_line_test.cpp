@@ -80,6 +80,33 @@ TEST(DrawCallLine, MalformedLinesAreRejectedWithAReason) {
   }
 }
 
+// What a bad line echoes is escaped: no raw control byte or byte above 126 reaches a terminal,
+// and a NUL byte does not end the message.
+TEST(DrawCallLine, EchoedInputIsEscapedInTheReason) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"\x1b]0;owned\x07 1 2 3"s, "unknown call \"\\x1b]0;owned\\x07\""},
+      {"pix\0el 1 2 3"s, "unknown call \"pix\\x00el\""},
+      {"pixel 1 2 3\xff\xe9"s, "\"3\\xff\\xe9\" is not a 32-bit decimal integer"},
+      {"text 1 2 3 4 \"a\" \\\"\x7f"s, "unexpected \"\\\\\\\"\\x7f\" after the call"},
+      {"text 1 2 3 4 \"\\\x9b\""s, "unknown escape \\\\x9b"},
+  };
+  for (const Case& c : cases) {
+    vexlo_draw_call call;
+    std::string error;
+    EXPECT_EQ(parse_draw_call_line(c.line, &call, &error), DRAW_CALL_INVALID);
+    EXPECT_EQ(error, c.error);
+    for (const char ch : error) {
+      const auto byte = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(byte >= 0x20 && byte <= 126) << "raw byte " << static_cast<int>(byte);
+    }
+  }
+}
+
 // Every traced call, parsed and made again, traces the same line.
 TEST(DrawCallLine, TracedCallsReplayToTheSameTrace) {
   KitSession session;

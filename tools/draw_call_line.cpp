@@ -8,6 +8,7 @@
 
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
+#include "tools/message_text.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ bool parse_quoted(const std::string& s, size_t* at, std::string* text, std::stri
         break;
       }
       default:
-        *error = std::string("unknown escape \\") + e;
+        *error = "unknown escape \\";
+        *error += escaped_for_message(std::string_view(&e, 1));
         return false;
     }
   }
@@ -122,7 +124,8 @@ DrawCallParse parse_draw_call_line(const std::string& line, vexlo_draw_call* cal
   const std::string keyword = next_word(line, &at);
   const int32_t kind = call_kind(keyword);
   if (kind < 0) {
-    *error = "unknown call \"" + keyword + "\"";
+    *error = "unknown call ";
+    *error += quoted_for_message(keyword);
     return DRAW_CALL_INVALID;
   }
   *call = vexlo_draw_call();
@@ -145,7 +148,8 @@ DrawCallParse parse_draw_call_line(const std::string& line, vexlo_draw_call* cal
         return DRAW_CALL_INVALID;
       }
       if (!parse_int32(word, &call->args[i])) {
-        *error = "\"" + word + "\" is not a 32-bit decimal integer";
+        *error = quoted_for_message(word);
+        *error += " is not a 32-bit decimal integer";
         return DRAW_CALL_INVALID;
       }
     }
@@ -155,7 +159,9 @@ DrawCallParse parse_draw_call_line(const std::string& line, vexlo_draw_call* cal
 
   skip_blanks(line, &at);
   if (at != line.size()) {
-    *error = "unexpected \"" + line.substr(at) + "\" after the call";
+    *error = "unexpected ";
+    *error += quoted_for_message(std::string_view(line).substr(at));
+    *error += " after the call";
     return DRAW_CALL_INVALID;
   }
   return DRAW_CALL_PARSED;
