@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
+#include "aircraft/aircraft_records.h"
 #include "aircraft/bombs.h"
-#include "game/game.h"
-#include "game/game_random.h"
 #include "kit/vexlo.h"
+#include "world/game_random.h"
+#include "world/world_constants.h"
 
 namespace {
 
@@ -131,19 +132,6 @@ bool off_screen(int32_t x) {
   return x > 336 || x < -336;
 }
 
-// The bomber's target: a random standing building, drawn again while the one drawn is destroyed.
-// With nothing standing (or no city) the previous target stays, rather than drawing forever.
-void choose_target(Game& g, Bomber& b) {
-  if (g.game_over_recorded) return;
-  const int32_t count = std::min(g.building_count, static_cast<int32_t>(BUILDING_SLOTS));
-  bool standing = false;
-  for (int32_t k = 0; k < count && !standing; ++k) standing = g.buildings[k].destroyed != 1;
-  if (!standing) return;
-  do {
-    b.target_building = game_rand() % count;
-  } while (g.buildings[b.target_building].destroyed == 1);
-}
-
 }  // namespace
 
 void draw_helicopter(const Helicopter& h, int32_t colour) {
@@ -155,15 +143,15 @@ void draw_bomber(const Bomber& b, int32_t colour) {
   draw_shape(bomber_shape, b.x, b.y, b.direction, colour);
 }
 
-void update_helicopters(Game& g) {
-  const int32_t count = std::min(g.helicopter_count, static_cast<int32_t>(HELICOPTER_SLOTS));
+void update_helicopters(Fleet& f) {
+  const int32_t count = std::min(f.helicopter_count, HELICOPTER_SLOTS);
   for (int32_t i = 0; i < count; ++i) {
-    Helicopter& h = g.helicopters[i];
-    draw_helicopter(h, g.enemy_colour);
+    Helicopter& h = f.helicopters[i];
+    draw_helicopter(h, f.enemy_colour);
     h.rotor_phase = h.rotor_phase == 1 ? 0 : 1;
     if (off_screen(h.x)) {
       h.x = game_rand() % 600 - 300;
-      h.y = 250;
+      h.y = WORLD_TOP;
       h.hover_height = game_rand() % 250 - 100;
       h.direction = game_rand() % 2 == 1 ? 1 : -1;
     }
@@ -174,37 +162,36 @@ void update_helicopters(Game& g) {
   }
 }
 
-void update_bombers(Game& g) {
-  const int32_t count = std::min(g.bomber_count, static_cast<int32_t>(BOMBER_SLOTS));
-  for (int32_t i = 0; i < count; ++i) {
-    Bomber& b = g.bombers[i];
-    draw_bomber(b, g.enemy_colour);
-    if (off_screen(b.x)) {
-      if (game_rand() % 2 == 0) {
-        b.x = 296;
-        b.direction = -1;
-      } else {
-        b.x = -296;
-        b.direction = 1;
-      }
-      choose_target(g, b);
-      b.target_x = g.buildings[b.target_building].x;
-      b.turned = 0;
-      b.y = game_rand() % 200;
-      b.speed = game_rand() % 6 + 5;
-      b.bomb_released = 0;
-      b.bomb_landed = 0;
-    }
-    if (b.turned == 0 && b.bomb_released == 0) {
-      if (b.x > 276 && b.direction == 1) {
-        b.direction = -1;
-        b.turned = 1;
-      } else if (b.x < -276 && b.direction == -1) {
-        b.direction = 1;
-        b.turned = 1;
-      }
-    }
-    bomb_steps(g, i);
-    b.x += b.speed * b.direction;
+bool enter_bomber(Bomber& b) {
+  if (!off_screen(b.x)) return false;
+  if (game_rand() % 2 == 0) {
+    b.x = 296;
+    b.direction = -1;
+  } else {
+    b.x = -296;
+    b.direction = 1;
   }
+  return true;
+}
+
+BombReport fly_bomber(Bomber& b, bool entering, int32_t enemy_colour) {
+  if (entering) {
+    b.turned = 0;
+    b.y = game_rand() % 200;
+    b.speed = game_rand() % 6 + 5;
+    b.bomb_released = 0;
+    b.bomb_landed = 0;
+  }
+  if (b.turned == 0 && b.bomb_released == 0) {
+    if (b.x > 276 && b.direction == 1) {
+      b.direction = -1;
+      b.turned = 1;
+    } else if (b.x < -276 && b.direction == -1) {
+      b.direction = 1;
+      b.turned = 1;
+    }
+  }
+  const BombReport report = bomb_steps(b, enemy_colour);
+  b.x += b.speed * b.direction;
+  return report;
 }

@@ -5,23 +5,23 @@
 #include <cmath>
 #include <limits>
 
-#include "city/building_debris.h"
-#include "city/city.h"
-#include "game/game.h"
-#include "game/game_math.h"
-#include "game/game_random.h"
+#include "aircraft/aircraft_records.h"
 #include "kit/vexlo.h"
+#include "world/game_math.h"
+#include "world/game_random.h"
+#include "world/world_constants.h"
 
 namespace {
 
-constexpr int32_t GROUND_Y = -230;
-
 // Horizontal distance the bomb covers while falling from the bomber's height to the ground.
 int32_t ballistic_lead(const Bomber& b) {
-  const int32_t height = b.y + 230;
+  const int32_t height = b.y - GROUND_Y;
   const double fall = height > 0 ? std::sqrt(static_cast<double>(height)) : 0.0;
   return round_int(fall * b.direction * b.speed);
 }
+
+// A landed bomb waits out of sight above the picture.
+constexpr int32_t BOMB_PARKED_Y = 500;
 
 bool passed_target(const Bomber& b) {
   return b.direction == -1 ? b.bomb_x < b.target_x : b.bomb_x > b.target_x;
@@ -29,8 +29,8 @@ bool passed_target(const Bomber& b) {
 
 }  // namespace
 
-void bomb_steps(Game& g, int32_t i) {
-  Bomber& b = g.bombers[i];
+BombReport bomb_steps(Bomber& b, int32_t enemy_colour) {
+  BombReport report;
 
   // Every pass in the window restarts the bomb, so it leaves from the last position inside it.
   if (b.turned == 1) {
@@ -60,24 +60,24 @@ void bomb_steps(Game& g, int32_t i) {
   if (b.bomb_y < -130 && passed_target(b)) {
     b.bomb_landed = 1;
     b.bomb_visible = 0;
-    b.bomb_y = 500;
-    place_building_debris(g, b.target_building, b.target_x);
+    b.bomb_y = BOMB_PARKED_Y;
+    report.landed = true;
   }
 
   // A bomb whose bomber re-entered (left or was shot down) is no longer released: it harms nothing.
   if (b.bomb_landed == 1 && b.bomb_released == 1) {
-    draw_impact(g, i);
-    destroy_building(g, b.target_building);
+    draw_impact(b);
+    report.hit = true;
   } else if (b.bomb_visible == 1) {
-    vexlo_draw_line(g.enemy_colour, b.bomb_x - 3, b.bomb_y, b.bomb_x + 3, b.bomb_y, 3);
+    vexlo_draw_line(enemy_colour, b.bomb_x - 3, b.bomb_y, b.bomb_x + 3, b.bomb_y, 3);
   }
+  return report;
 }
 
-void draw_impact(Game& g, int32_t i) {
-  static const int32_t colours[3] = {VEXLO_RED, VEXLO_YELLOW, VEXLO_ORANGE};
-  Bomber& b = g.bombers[i];
+void draw_impact(Bomber& b) {
+  static constexpr int32_t FIRE_COLOURS[3] = {VEXLO_RED, VEXLO_YELLOW, VEXLO_ORANGE};
   // The colour is drawn for the closing call too, so the generator advances once per pass.
-  const int32_t colour = colours[game_rand() % 3];
+  const int32_t colour = FIRE_COLOURS[game_rand() % 3];
   const int32_t c = b.impact_size;
   if (c >= 60) {
     b.impact_size = 0;

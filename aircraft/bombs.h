@@ -3,9 +3,15 @@
 
 #include <cstdint>
 
-struct Game;
+struct Bomber;
 
-// Release, fall, landing, then impact or bomb drawing, for bomber i.
-void bomb_steps(Game& g, int32_t i);
-// The next picture of bomber i's impact; ends the impact after the last.
-void draw_impact(Game& g, int32_t i);
+// What a bomb did this pass to its bomber's target_building, for the city to answer.
+struct BombReport {
+  bool landed = false;  // came down at target_x: the building's debris starts there
+  bool hit = false;     // its impact burns on the building: the building is destroyed
+};
+
+// Release, fall, landing, then impact or bomb drawing, for one bomber.
+BombReport bomb_steps(Bomber& b, int32_t enemy_colour);
+// The next picture of the bomber's impact; ends the impact after the last.
+void draw_impact(Bomber& b);

@@ -1,12 +1,24 @@
-// Hits of bursts on aircraft, aircraft debris and scoring.
+// Bursts against aircraft, the debris of aircraft brought down, and what the hits score.
+// The pass calls these once per truck j, after truck j's burst has been drawn.
 #pragma once
 
 #include <cstdint>
 
-struct Game;
+#include "world/point.h"
 
-void init_aircraft_debris(Game& g);
-void update_debris_set(Game& g, int32_t j);
-void hit_test_burst(Game& g, int32_t j);
-// Brings one aircraft down with burst j: seeds debris set j, parks the aircraft (its x).
-void mark_aircraft_hit(Game& g, int32_t& aircraft_x, int32_t j);
+struct Fleet;
+
+// What one burst brought down.
+struct BurstScore {
+  int32_t points = 0;
+  int32_t kills = 0;
+};
+
+// Colours, shapes and velocities of every set's pieces; on a new game and a new enemy colour.
+void init_aircraft_debris(Fleet& f);
+// Draws and moves debris set j for one pass, or parks it when it is spent.
+void update_debris_set(Fleet& f, int32_t j);
+// Brings down every aircraft in the window of a lethal burst of truck j at burst.
+BurstScore hit_aircraft_in_burst(Fleet& f, int32_t j, Point burst);
+// Brings one aircraft down with burst j: seeds debris set j at burst, parks the aircraft (its x).
+void mark_aircraft_hit(Fleet& f, int32_t& aircraft_x, int32_t j, Point burst);

@@ -6,10 +6,10 @@
 
 #include "game/course.h"
 #include "game/game.h"
-#include "game/game_random.h"
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
+#include "world/game_random.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-struct Game;
+struct City;
 
 // Colours, shapes and velocities of the pieces of the first building_count buildings.
-void init_building_debris(Game& g);
-// Puts the building's 40 pieces at (x, -230).
-void place_building_debris(Game& g, int32_t building, int32_t x);
+void init_building_debris(City& c);
+// Puts the building's pieces at (x, GROUND_Y): where its bomb came down.
+void place_building_debris(City& c, int32_t building, int32_t x);
 // Draws and moves a sinking building's debris for one pass.
-void step_building_debris(Game& g, int32_t building);
+void step_building_debris(City& c, int32_t building);

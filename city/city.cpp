@@ -1,24 +1,23 @@
 // The city: building generation, the background with its sinking buildings, and the road.
 #include "city/city.h"
 
-#include "game/game.h"
-#include "game/game_random.h"
+#include "city/city_records.h"
 #include "kit/vexlo.h"
+#include "world/game_random.h"
+#include "world/world_constants.h"
 
 namespace {
 
-constexpr int32_t BASE_Y = -230;
-
-void draw_stars(const Game& g) {
+void draw_stars(const City& c) {
   // A roll of 1 repeats the previous star's colour; the first star of a pass has none, so it
   // starts from yellow.
   int32_t colour = VEXLO_YELLOW;
-  for (const Star& s : g.stars) {
+  for (const Star& s : c.stars) {
     // Rolled for every star, hidden or not, so the generator advances 200 draws per night pass.
     const int32_t roll = game_rand() % 3;
     if (roll == 0) colour = VEXLO_YELLOW;
     if (roll == 2) colour = VEXLO_ORANGE;
-    if (s.y > -100) vexlo_draw_pixel(colour, s.x, s.y);
+    if (s.y > HORIZON_Y) vexlo_draw_pixel(colour, s.x, s.y);
   }
 }
 
@@ -32,7 +31,8 @@ void draw_windows(const Building& b, int32_t colour) {
 }
 
 void draw_dashes(int32_t y) {
-  for (int32_t x = -300; x <= 290; x += 15) vexlo_draw_line(VEXLO_WHITE, x, y, x + 10, y, 1);
+  for (int32_t x = WORLD_LEFT; x <= WORLD_RIGHT - 10; x += 15)
+    vexlo_draw_line(VEXLO_WHITE, x, y, x + 10, y, 1);
 }
 
 void draw_kerb_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -42,36 +42,36 @@ void draw_kerb_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 }  // namespace
 
-void generate_city(Game& g) {
-  static const int32_t colours[3] = {VEXLO_GRAY_20, VEXLO_GRAY_50, VEXLO_WHITE};
-  for (int32_t i = 0; i < g.building_count; ++i) {
-    Building& b = g.buildings[i];
-    b.colour = colours[game_rand() % 3];
+void generate_city(City& c) {
+  static constexpr int32_t BUILDING_COLOURS[3] = {VEXLO_GRAY_20, VEXLO_GRAY_50, VEXLO_WHITE};
+  for (int32_t i = 0; i < c.building_count; ++i) {
+    Building& b = c.buildings[i];
+    b.colour = BUILDING_COLOURS[game_rand() % 3];
     b.height = game_rand() % 200 + 50;
     b.width = game_rand() % 30 + 35;
     b.x = game_rand() % 600 - 300;
-    b.base_y = BASE_Y;
+    b.base_y = GROUND_Y;
     b.destroyed = 0;
     b.debris_age = 0;
   }
 }
 
-void draw_city(Game& g) {
-  const int32_t sky = g.night == 1 ? VEXLO_BLACK : VEXLO_BLUE;
-  const int32_t window = g.night == 1 ? VEXLO_YELLOW : VEXLO_BLACK;
+void draw_city(City& c) {
+  const int32_t sky = c.night == 1 ? VEXLO_BLACK : VEXLO_BLUE;
+  const int32_t window = c.night == 1 ? VEXLO_YELLOW : VEXLO_BLACK;
 
-  vexlo_draw_rectangle(sky, 300, 250, -300, -250, 0);
-  vexlo_draw_rectangle(VEXLO_BROWN, 300, -100, -300, -233, 0);
-  vexlo_draw_rectangle(sky, 300, -233, -300, -250, 0);
-  if (g.night == 1) draw_stars(g);
+  vexlo_draw_rectangle(sky, WORLD_RIGHT, WORLD_TOP, WORLD_LEFT, WORLD_BOTTOM, 0);
+  vexlo_draw_rectangle(VEXLO_BROWN, WORLD_RIGHT, HORIZON_Y, WORLD_LEFT, GROUND_Y - 3, 0);
+  vexlo_draw_rectangle(sky, WORLD_RIGHT, GROUND_Y - 3, WORLD_LEFT, WORLD_BOTTOM, 0);
+  if (c.night == 1) draw_stars(c);
 
-  for (const Mountain& m : g.mountains) {
+  for (const Mountain& m : c.mountains) {
     vexlo_draw_triangle(m.colour, m.corner1.x, m.corner1.y, m.corner2.x, m.corner2.y, m.peak.x,
                         m.peak.y, 0);
   }
 
-  for (int32_t i = 0; i < g.building_count; ++i) {
-    Building& b = g.buildings[i];
+  for (int32_t i = 0; i < c.building_count; ++i) {
+    Building& b = c.buildings[i];
     const int32_t half = b.width / 2;
     vexlo_draw_rectangle(b.colour, b.x - half, b.base_y + b.height, b.x + half, b.base_y, 0);
     vexlo_draw_rectangle(VEXLO_BLACK, b.x - half, b.base_y + b.height, b.x + half, b.base_y, 1);
@@ -83,26 +83,27 @@ void draw_city(Game& g) {
       b.sinking = 1;
     }
     // Windows follow the building as it stands after this pass's sinking step.
-    if (g.lit_windows == 1) draw_windows(b, window);
+    if (c.lit_windows == 1) draw_windows(b, window);
   }
 }
 
 void draw_road() {
-  vexlo_draw_rectangle(VEXLO_GRAY_50, 300, -202, -300, -220, 0);
+  vexlo_draw_rectangle(VEXLO_GRAY_50, WORLD_RIGHT, -202, WORLD_LEFT, -220, 0);
   draw_dashes(-217);
   draw_dashes(-214);
-  vexlo_draw_line(VEXLO_YELLOW, -300, -211, 300, -211, 1);
+  vexlo_draw_line(VEXLO_YELLOW, WORLD_LEFT, -211, WORLD_RIGHT, -211, 1);
   draw_dashes(-208);
   draw_dashes(-205);
-  vexlo_draw_line(VEXLO_WHITE, -300, -202, 300, -202, 1);
-  vexlo_draw_line(VEXLO_WHITE, -300, -220, 300, -220, 1);
-  draw_kerb_box(-300, -221, 300, -227);
-  for (int32_t x = -300; x < 300; x += 75) draw_kerb_box(x, -227, x + 15, -250);
-  draw_kerb_box(-300, -201, 300, -196);
+  vexlo_draw_line(VEXLO_WHITE, WORLD_LEFT, -202, WORLD_RIGHT, -202, 1);
+  vexlo_draw_line(VEXLO_WHITE, WORLD_LEFT, -220, WORLD_RIGHT, -220, 1);
+  draw_kerb_box(WORLD_LEFT, -221, WORLD_RIGHT, -227);
+  for (int32_t x = WORLD_LEFT; x < WORLD_RIGHT; x += 75)
+    draw_kerb_box(x, -227, x + 15, WORLD_BOTTOM);
+  draw_kerb_box(WORLD_LEFT, -201, WORLD_RIGHT, -196);
   // Drawn last over the lower dashes and edge line, leaving the upper half of the road visible.
-  draw_kerb_box(-300, -221, 300, -214);
+  draw_kerb_box(WORLD_LEFT, -221, WORLD_RIGHT, -214);
 }
 
-void destroy_building(Game& g, int32_t building) {
-  g.buildings[building].destroyed = 1;
+void destroy_building(City& c, int32_t building) {
+  c.buildings[building].destroyed = 1;
 }

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
-struct Game;
+struct City;
 
 // Fills the first building_count building records.
-void generate_city(Game& g);
-// Sky, plain, stars, mountains, buildings with their sinking step and windows; first in a pass.
-void draw_city(Game& g);
+void generate_city(City& c);
+// Sky, plain, stars, mountains, buildings and windows; first in a pass.
+// Not only draws: each destroyed building sinks one step and jiggles sideways.
+void draw_city(City& c);
 // The elevated road.
 void draw_road();
 // Marks a building destroyed; nothing else.
-void destroy_building(Game& g, int32_t building);
+void destroy_building(City& c, int32_t building);

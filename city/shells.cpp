@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "city/city_records.h"
 #include "city/trucks.h"
-#include "game/game.h"
-#include "game/game_math.h"
-#include "game/game_random.h"
 #include "kit/vexlo.h"
+#include "world/game_math.h"
+#include "world/game_random.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ void draw_rings(Truck& truck) {
     truck.rings_active = 0;
     return;
   }
-  static const int32_t colours[3] = {VEXLO_RED, VEXLO_YELLOW, VEXLO_ORANGE};
+  static constexpr int32_t SPARK_COLOURS[3] = {VEXLO_RED, VEXLO_YELLOW, VEXLO_ORANGE};
   // A real angle stepped up to the full turn: 25 spokes, the last on top of the first.
   for (double a = 0; a <= FULL_TURN; a += SPOKE_STEP) {
-    const int32_t colour = colours[game_rand() % 3];
+    const int32_t colour = SPARK_COLOURS[game_rand() % 3];
     const double c = std::cos(a);
     const double s = std::sin(a);
     for (int32_t k = 1; k <= 6; ++k) {
@@ -49,13 +49,12 @@ constexpr Streak STREAKS[5] = {
     {VEXLO_WHITE, -NARROW_SPREAD, false},
 };
 
-void draw_streaks(Game& g, Truck& truck) {
+int32_t draw_streaks(Truck& truck) {
   if (truck.streak_length >= 40) {
-    g.score -= 15;
     truck.streak_length = 0;
     truck.streaks_active = 0;
     truck.lethal = 0;
-    return;
+    return -15;
   }
   const double length = truck.streak_length;
   const double aim = truck.aim_angle * DEGREES_TO_RADIANS;
@@ -72,6 +71,7 @@ void draw_streaks(Game& g, Truck& truck) {
   }
   truck.streak_length += 3;
   truck.lethal = 1;
+  return 0;
 }
 
 }  // namespace
@@ -136,9 +136,8 @@ void step_shell(Truck& truck) {
   truck.streak_length = 0;
 }
 
-void step_burst(Game& g, int32_t t) {
-  Truck& truck = g.trucks[t];
-  if (truck.shot_pending != 0) return;
+int32_t step_burst(Truck& truck) {
+  if (truck.shot_pending != 0) return 0;
   if (truck.rings_active == 1) draw_rings(truck);
-  if (truck.streaks_active == 1) draw_streaks(g, truck);
+  return truck.streaks_active == 1 ? draw_streaks(truck) : 0;
 }

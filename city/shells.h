@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-struct Game;
 struct Truck;
 
 // The firing click for a truck: aims and marks the shot pending when the truck may fire.
@@ -14,5 +13,6 @@ void latch_launch(Truck& truck);
 void move_shell(Truck& truck);
 // Flight drawing and arrival, once per pass.
 void step_shell(Truck& truck);
-// Spark rings and streaks, once per pass; the streaks' end costs 15 points.
-void step_burst(Game& g, int32_t t);
+// Spark rings and streaks, once per pass. Returns the change to the score: -15 when the
+// streaks end, else 0.
+int32_t step_burst(Truck& truck);

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/game_math.h"
+#include "city/city_records.h"
 #include "kit/vexlo.h"
+#include "world/game_math.h"
 
 namespace {
 
@@ -217,6 +218,6 @@ GunPoints gun_points(const Truck& truck) {
   return gp;
 }
 
-void draw_trucks(const Game& g) {
-  for (const Truck& truck : g.trucks) draw_truck(truck, g.truck_colour);
+void draw_trucks(const City& c) {
+  for (const Truck& truck : c.trucks) draw_truck(truck, c.truck_colour);
 }

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-#include "game/game.h"
+#include "world/point.h"
+
+struct City;
+struct Truck;
 
 // The gun's points for the truck's current gun_angle: G1..G6 (index 0..5), then Q and R.
 struct GunPoints {
@@ -20,4 +23,4 @@ void aim_gun(Truck& truck, int32_t x, int32_t y);
 void slew_gun(Truck& truck);
 GunPoints gun_points(const Truck& truck);
 // Draws trucks 0 to 3, each gun first and the body over it.
-void draw_trucks(const Game& g);
+void draw_trucks(const City& c);

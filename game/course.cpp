@@ -8,10 +8,11 @@
 #include "city/city.h"
 #include "city/trucks.h"
 #include "game/game.h"
-#include "game/game_math.h"
-#include "game/game_random.h"
 #include "game/menus.h"
 #include "kit/vexlo.h"
+#include "world/game_math.h"
+#include "world/game_random.h"
+#include "world/world_constants.h"
 
 void new_game(Game& g) {
   g.enemy_colour = VEXLO_FOREST_GREEN;
@@ -26,9 +27,9 @@ void new_game(Game& g) {
   init_building_debris(g);
   generate_mountains(g);
 
-  for (Bomber& b : g.bombers) b.x = 350;
+  for (Bomber& b : g.bombers) b.x = AIRCRAFT_PARKED_X;
   for (Helicopter& h : g.helicopters) {
-    h.x = 350;
+    h.x = AIRCRAFT_PARKED_X;
     h.rotor_phase = game_rand() % 2 == 0 ? 1 : 0;
   }
   for (Bomber& b : g.bombers) {
@@ -75,8 +76,8 @@ void generate_mountains(Game& g) {
     m.corner1.x = game_rand() % 200 + 300;
     m.corner2.x = game_rand() % 300 - 500;
     m.peak.x = game_rand() % 500 - 250;
-    m.corner1.y = -100;
-    m.corner2.y = -100;
+    m.corner1.y = HORIZON_Y;
+    m.corner2.y = HORIZON_Y;
     m.peak.y = game_rand() % 100;
   }
 }
@@ -96,8 +97,8 @@ void level_step(Game& g) {
   }
   // The aircraft tables have 40 slots; from level 82 (bombers) and 120 (helicopters) the rule
   // asks for more, so the counts stop at the tables' size.
-  g.helicopter_count = std::min<int32_t>(g.level / 3 + 1, HELICOPTER_SLOTS);
-  g.bomber_count = std::min<int32_t>(g.level / 2, BOMBER_SLOTS);
+  g.helicopter_count = std::min(g.level / 3 + 1, HELICOPTER_SLOTS);
+  g.bomber_count = std::min(g.level / 2, BOMBER_SLOTS);
   const double level = g.level;
   g.kills_required = round_int(level * level * 0.5);
 }

@@ -7,12 +7,14 @@
 #include "city/city.h"
 #include "city/shells.h"
 #include "city/trucks.h"
+#include "game/battle.h"
 #include "game/course.h"
 #include "game/game.h"
-#include "game/game_random.h"
 #include "game/menus.h"
 #include "game/title.h"
 #include "kit/vexlo.h"
+#include "world/game_random.h"
+#include "world/world_constants.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ constexpr Area kPlayGameButton = {-49, 49, -119, -101};
 constexpr Area kQuitButton = {-49, 49, -149, -131};
 
 void clear_picture() {
-  vexlo_draw_rectangle(VEXLO_BLACK, 300, 250, -300, -250, 0);
+  vexlo_draw_rectangle(VEXLO_BLACK, WORLD_RIGHT, WORLD_TOP, WORLD_LEFT, WORLD_BOTTOM, 0);
 }
 
 void run_animation() {
@@ -394,7 +396,7 @@ void run_pass(Game& g) {
   update_bombers(g);
   for (int32_t s = 0; s < TRUCK_COUNT; ++s) {
     update_debris_set(g, s);
-    step_burst(g, s);
+    g.score += step_burst(g.trucks[s]);
     step_shell(g.trucks[s]);
     hit_test_burst(g, s);
   }

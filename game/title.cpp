@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "game/game.h"
-#include "game/game_math.h"
-#include "game/game_random.h"
 #include "kit/vexlo.h"
+#include "world/game_math.h"
+#include "world/game_random.h"
+#include "world/point.h"
+#include "world/world_constants.h"
 
 namespace {
 
@@ -92,7 +94,7 @@ void intro_step(Game& g) {
     g.intro_ticks += 1;
   } else if (g.intro_flash_ticks < kIntroFlashes) {
     const int32_t colour = kFlashColours[game_rand() % 4];
-    vexlo_draw_rectangle(colour, 300, 250, -300, -250, 0);
+    vexlo_draw_rectangle(colour, WORLD_RIGHT, WORLD_TOP, WORLD_LEFT, WORLD_BOTTOM, 0);
     g.intro_flash_ticks += 1;
   } else {
     g.intro_running = 0;

@@ -10,9 +10,10 @@
 
 #include "aircraft/aircraft.h"
 #include "aircraft/hits.h"
+#include "game/battle.h"
 #include "game/game.h"
-#include "game/game_random.h"
 #include "tests/support/draw_capture.h"
+#include "world/game_random.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(BombTest, BomberBelowGroundLevelReleasesWithoutLead) {
   b.direction = 1;
   b.turned = 1;
   b.target_x = 9;
-  bomb_steps(*g, 0);
+  bomb_steps(b, ENEMY);
   EXPECT_EQ(b.bomb_released, 1);
   EXPECT_EQ(b.bomb_x, 5);
 }
@@ -254,9 +255,9 @@ TEST_F(BombTest, SpentBombWithAHugeFallCountStopsAtTheLowestHeightInsteadOfOverf
   b.bomb_active = 1;
   b.bomb_y = 500;
   b.fall_steps = 200000;  // (100000)^2 does not fit 32 bits
-  bomb_steps(*g, 0);
+  bomb_steps(b, ENEMY);
   EXPECT_EQ(b.bomb_y, std::numeric_limits<int32_t>::min());
-  bomb_steps(*g, 0);
+  bomb_steps(b, ENEMY);
   EXPECT_EQ(b.bomb_y, std::numeric_limits<int32_t>::min());
   EXPECT_EQ(b.fall_steps, 200002);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_random.h"
 #include "tests/support/draw_capture.h"
+#include "world/game_random.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "city/building_debris.h"
 #include "city/city.h"
 #include "game/game.h"
-#include "game/game_random.h"
 #include "tests/support/draw_capture.h"
+#include "world/game_random.h"
 
 namespace {
 

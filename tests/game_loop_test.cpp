@@ -11,13 +11,13 @@
 #include "city/trucks.h"
 #include "game/course.h"
 #include "game/game.h"
-#include "game/game_random.h"
 #include "game/menus.h"
 #include "game/title.h"
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"
+#include "world/game_random.h"
 
 namespace {
 

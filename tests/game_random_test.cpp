@@ -1,5 +1,5 @@
 // The game's own random generator: the same numbers on every platform for a given seed.
-#include "game/game_random.h"
+#include "world/game_random.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/battle.h"
 #include "game/game.h"
-#include "game/game_random.h"
 #include "tests/support/draw_capture.h"
+#include "world/game_random.h"
 
 namespace {
 

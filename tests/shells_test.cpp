@@ -10,8 +10,8 @@
 
 #include "city/trucks.h"
 #include "game/game.h"
-#include "game/game_random.h"
 #include "tests/support/draw_capture.h"
+#include "world/game_random.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class ShellTest : public ::testing::Test {
   // The shell and burst steps of one pass for truck t; returns what they drew.
   std::vector<std::string> pass(int32_t t) {
     kit.clear_calls();
-    step_burst(g, t);
+    g.score += step_burst(g.trucks[t]);
     step_shell(g.trucks[t]);
     return kit.take_calls();
   }

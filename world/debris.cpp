@@ -1,5 +1,5 @@
 // Debris pieces shared by bombed buildings and aircraft brought down.
-#include "game/debris.h"
+#include "world/debris.h"
 
 #include "kit/vexlo.h"
 

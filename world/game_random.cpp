@@ -1,5 +1,5 @@
 // The game's random generator.
-#include "game/game_random.h"
+#include "world/game_random.h"
 
 namespace {
 uint32_t random_state = 1;

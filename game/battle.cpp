@@ -1,0 +1,52 @@
+// Where the enemy's aircraft and the city meet: targets, bomb damage and burst hits.
+#include "game/battle.h"
+
+#include <algorithm>
+
+#include "aircraft/aircraft.h"
+#include "aircraft/hits.h"
+#include "city/building_debris.h"
+#include "city/city.h"
+#include "game/game.h"
+#include "world/game_random.h"
+
+namespace {
+
+// The bomber's target: a random standing building, drawn again while the one drawn is destroyed.
+// With nothing standing (or no city) the previous target stays, rather than drawing forever.
+void choose_target(const Game& g, Bomber& b) {
+  if (g.game_over_recorded) return;
+  const int32_t count = std::min(g.building_count, BUILDING_SLOTS);
+  bool standing = false;
+  for (int32_t k = 0; k < count && !standing; ++k) standing = g.buildings[k].destroyed != 1;
+  if (!standing) return;
+  do {
+    b.target_building = game_rand() % count;
+  } while (g.buildings[b.target_building].destroyed == 1);
+}
+
+}  // namespace
+
+void update_bombers(Game& g) {
+  const int32_t count = std::min(g.bomber_count, BOMBER_SLOTS);
+  for (int32_t i = 0; i < count; ++i) {
+    Bomber& b = g.bombers[i];
+    draw_bomber(b, g.enemy_colour);
+    const bool entering = enter_bomber(b);
+    if (entering) {
+      choose_target(g, b);
+      b.target_x = g.buildings[b.target_building].x;
+    }
+    const BombReport report = fly_bomber(b, entering, g.enemy_colour);
+    if (report.landed) place_building_debris(g, b.target_building, b.target_x);
+    if (report.hit) destroy_building(g, b.target_building);
+  }
+}
+
+void hit_test_burst(Game& g, int32_t j) {
+  const Truck& t = g.trucks[j];
+  if (t.lethal != 1 || t.ready != 1) return;
+  const BurstScore hits = hit_aircraft_in_burst(g, j, {t.aim_x, t.aim_y});
+  g.score += hits.points;
+  g.kills += hits.kills;
+}
