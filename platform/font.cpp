@@ -45,6 +45,8 @@ struct LoadedFace {
 struct FontCache {
   bool library_tried = false;
   FT_Library library = nullptr;
+  bool config_tried = false;
+  FcConfig* config = nullptr;  // the kit's own: the system's configuration plus its font rule
   LoadedFace faces[2];
 };
 
@@ -66,18 +68,50 @@ FT_Library library() {
   return c.library;
 }
 
+// The kit's own rule for its font name, added to a configuration of the kit's own so that nothing
+// on the system changes. The game's labels and Help lines were laid out for a narrow face: with a
+// face of ordinary width they run out of their buttons and panels. When the narrow face is not
+// installed the name falls through to the system's default face.
+constexpr char kKitFontRule[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <alias binding="same">
+    <family>VEXLO-font</family>
+    <prefer><family>Liberation Sans Narrow</family></prefer>
+  </alias>
+</fontconfig>
+)";
+
+// The system's configuration and fonts plus the kit's rule; null when fontconfig cannot start.
+FcConfig* kit_config() {
+  FontCache& c = cache();
+  if (c.config_tried) return c.config;
+  c.config_tried = true;
+  FcConfig* config = FcInitLoadConfig();
+  if (config == nullptr) return nullptr;
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kKitFontRule),
+                                      FcTrue) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  c.config = config;
+  return config;
+}
+
 // The file fontconfig matches for a family name, with the face index inside it.
 bool match_file(const char* family, std::string* path, int* index) {
-  if (!FcInit()) return false;
+  FcConfig* config = kit_config();
+  if (config == nullptr) return false;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) return false;
   FcChar8* file = nullptr;

@@ -9,7 +9,7 @@
 #include "platform/surface.h"
 
 enum FontFace {
-  FONT_FACE_KIT,    // the kit's "VEXLO-font": no such face exists, so the system's default results
+  FONT_FACE_KIT,    // the kit's "VEXLO-font": Liberation Sans Narrow, else the system's default
   FONT_FACE_FIXED,  // the fixed-pitch face of the text window (the system's monospace face)
 };
 

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/surface.h"
@@ -58,14 +59,39 @@ std::string fontconfig_family(const char* name) {
   return family;
 }
 
-TEST(Font, KitFaceIsTheSystemDefaultAndFixedFaceIsMonospace) {
+// The kit's rule lives in its own configuration: the narrow face for the kit, the system's own
+// monospace face for the text window, and the system's answer for the kit's name unchanged.
+TEST(Font, KitFaceIsTheNarrowFaceByTheKitsOwnRuleLeavingTheSystemsAnswerAlone) {
   const std::string kit = font_family_name(FONT_FACE_KIT);
   const std::string fixed = font_family_name(FONT_FACE_FIXED);
   RecordProperty("kit_face", kit);
   RecordProperty("fixed_face", fixed);
-  EXPECT_FALSE(kit.empty());
-  EXPECT_EQ(kit, fontconfig_family("sans-serif"));
+  EXPECT_EQ(kit, "Liberation Sans Narrow");
   EXPECT_EQ(fixed, fontconfig_family("monospace"));
+  EXPECT_EQ(fontconfig_family("VEXLO-font"), fontconfig_family("sans-serif"));
+}
+
+// Liberation Sans Narrow's metrics: its Windows ascent and descent (1888 and 431 units of 2048)
+// scaled and rounded one by one, and advance widths as FreeType hints them.
+TEST(Font, KitFaceMetricsAtTheGamesSizes) {
+  struct Case {
+    int size, ascent, descent;
+    const char* text;
+    int64_t width;
+  };
+  const Case cases[] = {
+      {11, 10, 2, "Scenery", 34}, {12, 11, 3, "Change Enemy", 65}, {15, 14, 3, "PLAY GAME", 70},
+      {20, 18, 4, "Z", 10},       {30, 28, 6, "GAME OVER", 148},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size);
+    const FontMetrics m = font_metrics(FONT_FACE_KIT, c.size);
+    EXPECT_EQ(m.ascent, c.ascent);
+    EXPECT_EQ(m.descent, c.descent);
+    EXPECT_EQ(m.height, c.ascent + c.descent);
+    EXPECT_EQ(font_text_width(FONT_FACE_KIT, c.size, c.text, std::strlen(c.text)), c.width)
+        << c.text;
+  }
 }
 
 TEST(Font, FixedFaceAdvancesEveryCharacterAlike) {

@@ -3,7 +3,7 @@
 
 # To build and play.
 ZK_PLAY_PACKAGES="build-essential cmake pkg-config libgtk-3-dev libfontconfig-dev libfreetype-dev \
-libpng-dev fonts-dejavu-core"
+libpng-dev fonts-dejavu-core fonts-liberation"
 # To build and run every test: the real-window tests run under Xvfb and are driven by xdotool;
 # the fuzz target needs clang with its runtimes; faketime fixes the real program's clock.
 ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
