@@ -265,7 +265,8 @@ void game_init(Game& g) {
 int game_main(void* instance, void* previous_instance, const char* command_line, int show_mode) {
   Game& g = game_record();
   game_init(g);
-  vexlo_startup(instance, previous_instance, command_line, show_mode);
+  // Without windows no event can come: the kit has said why, and the game ends at once.
+  if (vexlo_startup(instance, previous_instance, command_line, show_mode) == 0) return 1;
   vexlo_set_text_window_visible(0);
   vexlo_set_logging(0);
   game_srand(static_cast<uint32_t>(vexlo_time()));

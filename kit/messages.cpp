@@ -50,6 +50,7 @@ int vexlo_message(const char* format, ...) {
   s.text_lines[s.text_end] = copy;
   if (s.text_first == -1) s.text_first = s.text_end;
   s.text_end = next_slot(s.text_end);
+  ++s.messages_stored;
 
   if (s.window_system != nullptr && s.started) s.window_system->invalidate_text_window();
   return count;

@@ -50,7 +50,7 @@ bool clear_nonblocking(int fd) {
 // removed again (vexlo_script_close).
 bool open_for_writing() {
   if (vexlo_state.script_file != nullptr) return true;
-  const char* path = vexlo_state.script_path;
+  const char* path = vexlo_state.script_path.c_str();
   bool created = true;
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EEXIST) {
@@ -105,7 +105,7 @@ void fail_recording(int error) {
   if (ftruncate(fd, static_cast<off_t>(end)) != 0) errno = error;
   vexlo_state.periodic_count = 0;
   vexlo_report(std::strerror(error), "Cannot write script file %s; recording stopped\n",
-               vexlo_state.script_path);
+               vexlo_state.script_path.c_str());
   stop_recording();
 }
 
@@ -289,9 +289,10 @@ void vexlo_script_use_reader(FILE* file) {
 bool vexlo_script_read_event() {
   if (vexlo_state.script_file == nullptr) {
     const char* reason = nullptr;
-    vexlo_state.script_file = vexlo_script_open_reader(vexlo_state.script_path, &reason);
+    vexlo_state.script_file = vexlo_script_open_reader(vexlo_state.script_path.c_str(), &reason);
     if (vexlo_state.script_file == nullptr) {
-      vexlo_report(reason, "Cannot open script file %s for reading\n", vexlo_state.script_path);
+      vexlo_report(reason, "Cannot open script file %s for reading\n",
+                   vexlo_state.script_path.c_str());
       stop_playback();
       return false;
     }
@@ -312,9 +313,9 @@ bool vexlo_script_read_event() {
       // failed is a failure the player must see.
       if (std::ferror(vexlo_state.script_file)) {
         vexlo_report(std::strerror(errno), "EOF encountered in script file %s\n",
-                     vexlo_state.script_path);
+                     vexlo_state.script_path.c_str());
       } else {
-        vexlo_message("EOF encountered in script file %s\n", vexlo_state.script_path);
+        vexlo_message("EOF encountered in script file %s\n", vexlo_state.script_path.c_str());
       }
       stop_playback();
       vexlo_script_close();
@@ -389,7 +390,7 @@ void vexlo_script_close() {
     // A file made for a recording that wrote nothing goes again (still under its lock).
     if (vexlo_state.script_file_writing && vexlo_state.script_file_created &&
         vexlo_state.script_file_end < 0) {
-      unlink(vexlo_state.script_path);
+      unlink(vexlo_state.script_path.c_str());
     }
     // Closing releases the recording's lock.
     std::fclose(vexlo_state.script_file);

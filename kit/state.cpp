@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "kit/script.h"
+#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"
 
@@ -18,7 +19,12 @@ void vexlo_reset_state() {
     line = nullptr;
   }
   vexlo_script_close();
+  if (vexlo_state.run.trace != nullptr) std::fclose(vexlo_state.run.trace);
   vexlo_state = vexlo_state_record();
+}
+
+void vexlo_host_reset() {
+  vexlo_reset_state();
 }
 
 int64_t vexlo_time() {

@@ -1,15 +1,17 @@
-// The kit's one state record, shared by the kit's own files (and read by tests and tools).
+// The kit's one state record, shared by the kit's own files (and read by the kit's tests).
+// Programs use vexlo.h; hosts that run programs use vexlo_host.h.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "kit/vexlo.h"
 #include "platform/font.h"
 #include "platform/surface.h"
-
-class WindowSystem;
+#include "platform/window_system.h"
 
 // Run menu command ids.
 enum {
@@ -41,9 +43,30 @@ struct vexlo_hooks {
   void* context = nullptr;
 };
 
+// A headless run of vexlo_host_run_begin: what it writes, and how far it has come.
+struct vexlo_run_record {
+  bool active = false;
+  int64_t time = 0;
+  std::string script;
+  std::string trace_path;
+  std::string png;
+  std::string frames;
+  std::string text_png;
+  int64_t max_events = 0;
+  FILE* trace = nullptr;
+  int64_t waits = 0;
+  int64_t events_returned = 0;
+  bool quit_posted = false;
+  std::string trace_error;  // why the trace could not be written, from the first failure
+  std::string frame_error;
+};
+
 struct vexlo_state_record {
   // Windows and picture.
-  WindowSystem* window_system = nullptr;  // chosen by the program before start-up
+  WindowSystem* window_system = nullptr;              // the one start-up opened, or one a test set
+  std::unique_ptr<WindowSystem> owned_window_system;  // the one start-up opened
+  int32_t chosen_window_system = -1;  // VEXLO_HOST_*, or -1: the environment's or the real one
+  int64_t chosen_start_seconds = 0;
   bool started = false;
   bool graphics_window_created = false;
   Surface picture;
@@ -68,6 +91,7 @@ struct vexlo_state_record {
   int32_t text_first = -1;
   int32_t text_end = 0;
   bool font_missing_reported = false;  // said once that no font could be loaded
+  int64_t messages_stored = 0;         // since the last reset, for hosts that echo them
 
   // Scripts.
   int32_t recording = 0;
@@ -78,18 +102,22 @@ struct vexlo_state_record {
   bool script_file_writing = false;  // the open file was opened (and is locked) by the recorder
   bool script_file_created = false;  // the recorder made the file: removed if nothing is written
   int64_t script_file_end = -1;      // bytes of whole lines recorded; -1 before the first write
-  const char* script_path = "VEXLO.SCR";
+  std::string script_path = "VEXLO.SCR";
 
   vexlo_hooks hooks;
+  vexlo_run_record run;
 };
 
 extern vexlo_state_record vexlo_state;
 
-// The program picks the window system before vexlo_startup (the kit never picks a backend).
+// A test hands the kit a window system of its own before vexlo_startup, which then opens none.
 void vexlo_use_window_system(WindowSystem* window_system);
 // Puts the whole record back to its start values, releasing stored lines and closing the script
 // file: for tests and tools that run the kit more than once in one process.
 void vexlo_reset_state();
+
+// After start-up has opened the windows of a headless run (kit/headless_run.cpp).
+void vexlo_run_windows_opened();
 
 // Formats into a buffer of VEXLO_FORMAT_BUFFER bytes, cutting what does not fit; returns the
 // characters the buffer holds (kit/messages.cpp).

@@ -1,11 +1,14 @@
 // The kit's windows, its event wait and animation control, and the handlers of the window
 // system's messages. Written once against WindowSystem; it never knows which backend runs it.
 #include <cstdint>
+#include <string>
 
 #include "kit/script.h"
 #include "kit/vexlo.h"
+#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"
+#include "platform/window_system_open.h"
 
 namespace {
 
@@ -115,12 +118,31 @@ void handle_text_message(int32_t kind, int32_t a, int32_t b) {
   }
 }
 
+// Opens the window system the host chose, else the real one. Without it no event could ever
+// come, so the reason goes where the program's user sees it: the message store and one line on
+// standard error.
+bool open_window_system() {
+  vexlo_state_record& s = vexlo_state;
+  const auto kind = s.chosen_window_system == VEXLO_HOST_SIMULATED_WINDOWS
+                        ? PLATFORM_WINDOWS_SIMULATED
+                        : PLATFORM_WINDOWS_REAL;
+  std::string reason;
+  s.owned_window_system = open_window_system(kind, s.chosen_start_seconds, &reason);
+  if (!s.owned_window_system) {
+    vexlo_report(nullptr, "cannot open a display: %s\n", reason.c_str());
+    return false;
+  }
+  s.window_system = s.owned_window_system.get();
+  vexlo_run_windows_opened();
+  return true;
+}
+
 }  // namespace
 
 int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /*command_line*/,
                   int show_mode) {
+  if (vexlo_state.window_system == nullptr && !open_window_system()) return 0;
   WindowSystem* ws = vexlo_state.window_system;
-  if (ws == nullptr) return 1;
   const int32_t screen_height = ws->screen_height();
   vexlo_state.animating = 0;
   vexlo_state.step_requested = 0;
@@ -173,6 +195,18 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
     // Without windows no event can ever come; blocking forever would help nobody.
     s.event_kind = VEXLO_QUIT;
   }
+  // One message step at a time until an event is assembled. What the step decides, by state:
+  //
+  //   state after the message              what happens
+  //   ------------------------------------ ---------------------------------------------------
+  //   quit message                         VEXLO_QUIT, at once (also during playback)
+  //   playing back or Play One requested   Play One is used up; the script supplies the event
+  //                                        at once, whatever its kind (no tick needed), or
+  //                                        supplies none and playback stops
+  //   animating or stepping, nothing yet   a periodic event becomes pending; the step is used up
+  //   periodic pending                     only a tick after it became pending delivers it; a
+  //                                        click or key arriving first replaces it
+  //   recording                            after the loop, the writer sees the true kind
   while (s.event_kind == -1 || (s.event_kind == VEXLO_PERIODIC && s.timer_ticked == 0)) {
     const PlatformMessage message = s.window_system->next_message();
     if (message.kind == PLATFORM_MSG_QUIT) {
@@ -183,12 +217,10 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
     present_picture_if_dirty();
 
     if (s.play_one_requested != 0 || s.playing_back != 0) {
+      // The one place the request is used up: by this read, whatever it gives.
       s.play_one_requested = 0;
-      // A scripted event is delivered at once, periodic ones included: they do not wait for a
-      // tick.
       if (vexlo_script_read_event()) break;
       if (s.playing_back != 0) s.window_system->check_menu_item(VEXLO_CMD_PLAYBACK_SCRIPT, false);
-      s.play_one_requested = 0;
       s.playing_back = 0;
     }
 
@@ -197,7 +229,6 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
       s.event_kind = VEXLO_PERIODIC;
       s.timer_ticked = 0;
       s.step_requested = 0;
-      s.play_one_requested = 0;
     }
   }
 
@@ -237,6 +268,8 @@ int vexlo_set_animation(int32_t code) {
 int vexlo_set_logging(int32_t on) {
   if (!vexlo_state.started) return 0;
   vexlo_state.logging = on != 0 ? 1 : 0;
+  // Started without windows (vexlo-draw), only the flag changes.
+  if (vexlo_state.window_system == nullptr) return 1;
   vexlo_state.window_system->check_menu_item(VEXLO_CMD_LOGGING, on != 0);
   // Switching logging off leaves the window as it is.
   if (on != 0) vexlo_set_text_window_visible(1);
@@ -244,7 +277,7 @@ int vexlo_set_logging(int32_t on) {
 }
 
 int vexlo_set_text_window_visible(int32_t visible) {
-  if (!vexlo_state.started) return 0;
+  if (!vexlo_state.started || vexlo_state.window_system == nullptr) return 0;
   return vexlo_state.window_system->set_text_window_visible(visible != 0) ? 1 : 0;
 }
 

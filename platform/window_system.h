@@ -5,45 +5,12 @@
 // interface and never knows which one runs it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/message_pump.h"
+#include "platform/platform_message.h"
 #include "platform/surface.h"
-
-enum PlatformWindow {
-  PLATFORM_WINDOW_GRAPHICS = 0,
-  PLATFORM_WINDOW_TEXT = 1,
-};
-
-// One message of the window system, as the kit's handlers see it.
-enum PlatformMessageKind {
-  PLATFORM_MSG_NONE = 0,
-  PLATFORM_MSG_SIZE,          // a = client width, b = client height
-  PLATFORM_MSG_PAINT,         // the window asks to be repainted
-  PLATFORM_MSG_KEY_DOWN,      // a = key code (PLATFORM_KEY_*)
-  PLATFORM_MSG_KEY_UP,        // a = key code
-  PLATFORM_MSG_CHAR,          // a = the character typed, 0..255
-  PLATFORM_MSG_LBUTTON_DOWN,  // a = client column, b = client row (unsigned 16-bit values)
-  PLATFORM_MSG_COMMAND,       // a = menu command id
-  PLATFORM_MSG_TIMER,         // a = timer id
-  PLATFORM_MSG_DESTROY,       // the window is being destroyed
-  PLATFORM_MSG_QUIT,          // the platform's quit message: ends the message loop
-  PLATFORM_MSG_OTHER,         // anything else (mouse movement, focus ...): default handling only
-};
-
-// Key codes of key-down and key-up messages: letters are their upper-case ASCII codes,
-// digits their ASCII codes.
-enum PlatformKey {
-  PLATFORM_KEY_CONTROL = 0x11,
-  PLATFORM_KEY_SHIFT = 0x10,
-  PLATFORM_KEY_OTHER = 0xFF,
-};
-
-struct PlatformMessage {
-  int32_t window = PLATFORM_WINDOW_GRAPHICS;
-  int32_t kind = PLATFORM_MSG_NONE;
-  int32_t a = 0;
-  int32_t b = 0;
-};
 
 // One entry of the graphics window's menu. Texts mark the mnemonic with '&' and carry the
 // accelerator text after a tab.
@@ -86,13 +53,20 @@ class WindowSystem {
   // Starts a repeating timer on the graphics window.
   virtual void start_timer(int32_t id, int32_t period_ms) = 0;
 
-  // Blocks until the next message is there and returns it. Key presses arrive as a key-down
-  // message followed by the character message in a later call.
+  // Blocks until the next message is there and returns it, in the pump's order. Key presses
+  // arrive as a key-down message followed by the character message in a later call.
   virtual PlatformMessage next_message() = 0;
   // Queues a message after those already waiting.
-  virtual void post_message(const PlatformMessage& message) = 0;
+  void post_message(const PlatformMessage& message) { message_pump_post(pump_, message); }
   // Queues the platform's quit message.
-  virtual void post_quit() = 0;
+  void post_quit() { post_message(PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT}); }
+  // Called whenever the pump runs dry, before the backend waits (nullptr: none).
+  void set_idle_hook(void (*hook)(void* context), void* context) {
+    pump_.on_idle = hook;
+    pump_.idle_context = context;
+  }
+  // Messages queued and not yet taken.
+  size_t queued() const { return pump_.queue.size(); }
 
   // Copies the whole picture to the graphics window's client area at (0, 0).
   virtual void present_picture(const Surface& picture) = 0;
@@ -104,4 +78,9 @@ class WindowSystem {
 
   // Calendar time in seconds (the runner's virtual clock, or the real one).
   virtual int64_t calendar_time() = 0;
+
+ protected:
+  // What the backend feeds: it posts into it and marks paints and ticks pending; its
+  // next_message takes from it through message_pump_next.
+  MessagePump pump_;
 };

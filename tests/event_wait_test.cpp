@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -407,10 +408,31 @@ TEST(StartUp, OpensWindowsPictureOriginAndTimer) {
   EXPECT_EQ(sim.virtual_ms(), 2 * 50);  // two ticks of the 50 ms timer
 }
 
-TEST(StartUp, WithoutWindowSystemDoesNoHarm) {
+// Without a display start-up must fail loudly: a kit that reported success here would hand the
+// program a silent quit as its first event.
+TEST(StartUp, WithoutDisplayReturnsZeroAndSaysWhy) {
   vexlo_reset_state();
-  EXPECT_EQ(vexlo_startup(nullptr, nullptr, "", 1), 1);
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+  std::string saved[2];
+  bool had[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const char* value = std::getenv(names[i]);
+    had[i] = value != nullptr;
+    if (had[i]) saved[i] = value;
+    unsetenv(names[i]);
+  }
+  testing::internal::CaptureStderr();
+  const int started = vexlo_startup(nullptr, nullptr, "", 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (int i = 0; i < 2; ++i) {
+    if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+  }
+
+  EXPECT_EQ(started, 0);
   EXPECT_FALSE(vexlo_state.started);
+  const std::string reason = "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  EXPECT_EQ(stored_messages(), std::vector<std::string>{reason + "\n"});
+  EXPECT_EQ(err, std::string(program_invocation_short_name) + ": " + reason + "\n");
   int32_t x = 9, y = 9;
   char k = 'k';
   EXPECT_EQ(vexlo_next_event(&x, &y, &k), VEXLO_QUIT);

@@ -150,7 +150,12 @@ struct ProgramRun {
       static_cast<ProgramRun*>(context)->events += 1;
     };
     vexlo_state.hooks.context = this;
-    sim.on_idle = [this] { on_idle(*this); };
+    sim.set_idle_hook(
+        [](void* self) {
+          auto& run = *static_cast<ProgramRun*>(self);
+          run.on_idle(run);
+        },
+        this);
     sim.max_idle_ticks = 5000;
   }
   ~ProgramRun() { vexlo_reset_state(); }

@@ -117,10 +117,16 @@ TEST_F(Sim, HiddenTextWindowGetsItsPaintWhenShownAgain) {
 
 TEST_F(Sim, IdleCallbackMayPostBeforeClockAdvances) {
   sim_.start_timer(2, 50);
-  int calls = 0;
-  sim_.on_idle = [&] {
-    if (++calls == 2) sim_.post_quit();
-  };
+  struct Idle {
+    SimWindowSystem* sim;
+    int calls;
+  } idle{&sim_, 0};
+  sim_.set_idle_hook(
+      [](void* context) {
+        auto& idle = *static_cast<Idle*>(context);
+        if (++idle.calls == 2) idle.sim->post_quit();
+      },
+      &idle);
   EXPECT_EQ(take(sim_), kTick);
   EXPECT_EQ(take(sim_), kQuit);
   EXPECT_EQ(sim_.virtual_ms(), 50);

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "kit/vexlo.h"
-#include "kit/vexlo_state.h"
 #include "tools/message_text.h"
 
 namespace {
@@ -192,7 +191,7 @@ void run_draw_call(const vexlo_draw_call& call) {
       vexlo_draw_text(a[0], a[1], a[2], a[3], call.text.c_str());
       break;
     case VEXLO_CALL_LOGGING:
-      vexlo_state.logging = a[0] != 0 ? 1 : 0;
+      vexlo_set_logging(a[0]);
       break;
     default:
       break;

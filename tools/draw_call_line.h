@@ -27,6 +27,6 @@ enum DrawCallParse {
 DrawCallParse parse_draw_call_line(const std::string& line, vexlo_draw_call* call,
                                    std::string* error);
 
-// Makes the call on the kit (logging switches vexlo_state.logging directly, as a tool runs the
-// kit without starting it).
+// Makes the call on the kit (logging through vexlo_set_logging, which a kit started without
+// windows answers by switching the flag alone).
 void run_draw_call(const vexlo_draw_call& call);

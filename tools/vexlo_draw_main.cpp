@@ -15,35 +15,23 @@
 #include <string>
 
 #include "kit/vexlo.h"
-#include "kit/vexlo_state.h"
-#include "platform/png_writer.h"
+#include "kit/vexlo_host.h"
 #include "tools/draw_call_line.h"
 
 namespace {
-
-constexpr int kWindowClientWidth = 601;
-constexpr int kWindowClientHeight = 501;
 
 int usage(const char* reason) {
   std::fprintf(stderr, "vexlo-draw: %s (usage: vexlo-draw [--png FILE] [INPUT])\n", reason);
   return 2;
 }
 
-void start_kit() {
-  vexlo_reset_state();
-  vexlo_state.logging = 1;
-  vexlo_state.origin_x = kWindowClientWidth / 2;
-  vexlo_state.origin_y = kWindowClientHeight / 2;
-  surface_init(vexlo_state.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT,
-               vexlo_colour_value(VEXLO_BLACK));
-}
-
-// Writes the lines stored since the store's end was at `end_before` (a call stores at most a
+// Writes the messages stored since the count was `stored_before` (a call stores at most a
 // handful, far fewer than the store holds).
-void write_new_messages(int32_t end_before) {
-  const vexlo_state_record& s = vexlo_state;
-  for (int32_t slot = end_before; slot != s.text_end; slot = (slot + 1) % VEXLO_TEXT_LINES)
-    if (s.text_lines[slot] != nullptr) std::fputs(s.text_lines[slot], stdout);
+void write_new_messages(int64_t stored_before) {
+  for (int64_t age = vexlo_host_messages_stored() - stored_before - 1; age >= 0; --age) {
+    const char* line = vexlo_host_stored_message(static_cast<int32_t>(age));
+    if (line != nullptr) std::fputs(line, stdout);
+  }
 }
 
 }  // namespace
@@ -75,7 +63,7 @@ int main(int argc, char** argv) {
   std::istream& in = input_path != nullptr ? static_cast<std::istream&>(file) : std::cin;
   const char* input_name = input_path != nullptr ? input_path : "standard input";
 
-  start_kit();
+  vexlo_host_start_without_windows();
   std::string line;
   long line_number = 0;
   while (std::getline(in, line)) {
@@ -93,9 +81,9 @@ int main(int argc, char** argv) {
       case DRAW_CALL_PARSED:
         break;
     }
-    const int32_t end_before = vexlo_state.text_end;
+    const int64_t stored_before = vexlo_host_messages_stored();
     run_draw_call(call);
-    write_new_messages(end_before);
+    write_new_messages(stored_before);
   }
   if (in.bad()) {
     std::fflush(stdout);
@@ -105,10 +93,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   if (png_path != nullptr) {
-    std::string error;
-    if (!png_write(png_path, vexlo_state.picture, kWindowClientWidth, kWindowClientHeight,
-                   &error)) {
-      std::fprintf(stderr, "vexlo-draw: cannot write the picture: %s\n", error.c_str());
+    char error[1024];
+    if (vexlo_host_write_picture_png(png_path, error, sizeof error) == 0) {
+      std::fprintf(stderr, "vexlo-draw: cannot write the picture: %s\n", error);
       return 1;
     }
   }

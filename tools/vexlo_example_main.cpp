@@ -1,11 +1,7 @@
 // vexlo-example: a small kit program on real windows that reports every event it receives.
 #include <cstdio>
-#include <memory>
-#include <string>
 
 #include "kit/vexlo.h"
-#include "kit/vexlo_state.h"
-#include "platform/gtk/gtk_window_system.h"
 
 namespace {
 
@@ -27,15 +23,9 @@ void step_dot(int32_t* dot_x) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::string error;
-  std::unique_ptr<WindowSystem> window_system = gtk_window_system_open(&argc, &argv, &error);
-  if (!window_system) {
-    std::fprintf(stderr, "vexlo-example: cannot open a display (%s)\n", error.c_str());
-    return 1;
-  }
-  vexlo_use_window_system(window_system.get());
-  vexlo_startup(nullptr, nullptr, "", 1);
+int main() {
+  // Without a display start-up has said why on standard error.
+  if (!vexlo_startup(nullptr, nullptr, "", 1)) return 1;
   draw_scene();
   // The scene's calls stay in the text window; the dot's would bury them.
   vexlo_set_logging(0);

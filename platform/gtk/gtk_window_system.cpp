@@ -1,4 +1,4 @@
-// The real window system: two GTK 3 windows whose signals become platform messages in one queue.
+// The real window system: two GTK 3 windows whose signals become platform messages in the pump.
 #include "platform/gtk/gtk_window_system.h"
 
 #include <gtk/gtk.h>
@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -36,24 +35,16 @@ struct GtkWindowSystem final : WindowSystem {
   void check_menu_item(int32_t id, bool checked) override;
   void start_timer(int32_t id, int32_t period_ms) override;
   PlatformMessage next_message() override;
-  void post_message(const PlatformMessage& message) override;
-  void post_quit() override;
   void present_picture(const Surface& picture) override;
   void invalidate_text_window() override;
   void text_window_client_size(int32_t* width, int32_t* height) override;
   void present_text_window(const Surface& surface) override;
   int64_t calendar_time() override;
 
-  bool take_message(PlatformMessage* message);
+  // The signal handlers feed the pump.
+  MessagePump& pump() { return pump_; }
 
-  std::deque<PlatformMessage> queue;
-  // Paints and ticks are flags, not queued messages: like a desktop's, they coalesce and come
-  // only when nothing else is waiting.
-  bool graphics_paint_pending = false;
-  bool text_paint_pending = false;
-  bool timer_pending = false;
   bool motion_queued = false;
-  int32_t timer_id = 0;
   guint timer_source = 0;
 
   GtkWidget* graphics_window = nullptr;
@@ -78,7 +69,7 @@ struct GtkWindowSystem final : WindowSystem {
 
 void queue_message(GtkWindowSystem* system, int32_t window, int32_t kind, int32_t a = 0,
                    int32_t b = 0) {
-  system->queue.push_back(PlatformMessage{window, kind, a, b});
+  system->post_message(PlatformMessage{window, kind, a, b});
 }
 
 // '&' marks the mnemonic ("&&" is a literal '&'); GTK marks it with '_', so literal underscores
@@ -278,7 +269,7 @@ gboolean on_graphics_draw(GtkWidget*, cairo_t* cr, gpointer data) {
   if (system->graphics_own_draw) {
     system->graphics_own_draw = false;
   } else {
-    system->graphics_paint_pending = true;
+    system->pump().graphics_paint_pending = true;
   }
   return TRUE;
 }
@@ -291,7 +282,7 @@ gboolean on_text_draw(GtkWidget*, cairo_t* cr, gpointer data) {
   if (system->text_own_draw) {
     system->text_own_draw = false;
   } else {
-    system->text_paint_pending = true;
+    system->pump().text_paint_pending = true;
   }
   return TRUE;
 }
@@ -301,7 +292,7 @@ void on_text_size_allocate(GtkWidget*, GdkRectangle* allocation, gpointer data) 
   if (allocation->width == system->text_width && allocation->height == system->text_height) return;
   system->text_width = allocation->width;
   system->text_height = allocation->height;
-  system->text_paint_pending = true;
+  system->pump().text_paint_pending = true;
 }
 
 gboolean on_graphics_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
@@ -316,12 +307,13 @@ gboolean on_text_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
   gtk_widget_hide(widget);
   system->text_closed = true;
-  system->text_paint_pending = false;
+  system->pump().text_paint_pending = false;
+  system->pump().text_paintable = false;
   return TRUE;
 }
 
 gboolean on_timer(gpointer data) {
-  static_cast<GtkWindowSystem*>(data)->timer_pending = true;
+  static_cast<GtkWindowSystem*>(data)->pump().timer_pending = true;
   return G_SOURCE_CONTINUE;
 }
 
@@ -480,50 +472,21 @@ void GtkWindowSystem::check_menu_item(int32_t id, bool checked) {
 
 void GtkWindowSystem::start_timer(int32_t id, int32_t period_ms) {
   if (timer_source != 0) g_source_remove(timer_source);
-  timer_id = id;
-  timer_pending = false;
+  pump_.timer_id = id;
+  pump_.timer_pending = false;
   timer_source = g_timeout_add(static_cast<guint>(std::max<int32_t>(1, period_ms)), on_timer, this);
 }
 
-bool GtkWindowSystem::take_message(PlatformMessage* message) {
-  if (!queue.empty()) {
-    *message = queue.front();
-    queue.pop_front();
-    if (message->kind == PLATFORM_MSG_OTHER) motion_queued = false;
-    return true;
-  }
-  if (graphics_paint_pending) {
-    graphics_paint_pending = false;
-    *message = PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_PAINT, 0, 0};
-    return true;
-  }
-  if (text_paint_pending) {
-    text_paint_pending = false;
-    if (!text_closed) {
-      *message = PlatformMessage{PLATFORM_WINDOW_TEXT, PLATFORM_MSG_PAINT, 0, 0};
-      return true;
-    }
-  }
-  if (timer_pending) {
-    timer_pending = false;
-    *message = PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, timer_id, 0};
-    return true;
-  }
-  return false;
+// The pump's wait: one blocking iteration of the main loop, whose signal handlers post and mark.
+bool run_main_loop_once(void*) {
+  g_main_context_iteration(nullptr, TRUE);
+  return true;
 }
 
 PlatformMessage GtkWindowSystem::next_message() {
-  PlatformMessage message;
-  while (!take_message(&message)) g_main_context_iteration(nullptr, TRUE);
+  const PlatformMessage message = message_pump_next(pump_, &run_main_loop_once, nullptr);
+  if (message.kind == PLATFORM_MSG_OTHER) motion_queued = false;
   return message;
-}
-
-void GtkWindowSystem::post_message(const PlatformMessage& message) {
-  queue.push_back(message);
-}
-
-void GtkWindowSystem::post_quit() {
-  queue_message(this, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT);
 }
 
 void GtkWindowSystem::present_picture(const Surface& picture) {
@@ -536,7 +499,7 @@ void GtkWindowSystem::present_picture(const Surface& picture) {
 void GtkWindowSystem::invalidate_text_window() {
   // A hidden window is painted when it is shown again.
   if (text_window != nullptr && !text_closed && gtk_widget_get_visible(text_window)) {
-    text_paint_pending = true;
+    pump_.text_paint_pending = true;
   }
 }
 

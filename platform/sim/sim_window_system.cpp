@@ -1,5 +1,5 @@
-// The simulated window system: messages come from a queue the caller fills; when it runs dry,
-// a pending text-window paint comes first, then the virtual clock advances to the next tick.
+// The simulated window system: messages come from the pump the caller fills; when it runs dry,
+// the virtual clock advances to the next tick.
 #include "platform/sim/sim_window_system.h"
 
 #include <algorithm>
@@ -28,7 +28,9 @@ int32_t key_code(char character) {
 
 }  // namespace
 
-SimWindowSystem::SimWindowSystem(int64_t start_seconds) : start_seconds_(start_seconds) {}
+SimWindowSystem::SimWindowSystem(int64_t start_seconds) : start_seconds_(start_seconds) {
+  pump_.text_paintable = false;
+}
 
 int32_t SimWindowSystem::screen_height() {
   return 1024;
@@ -61,13 +63,14 @@ void SimWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   layout_.menu_title = menu_title_.c_str();
   surface_init(screen_, std::max(layout.client_width, 0), std::max(layout.client_height, 0), 0);
   set_text_window_size(layout.text_width, layout.text_height);
-  text_paint_pending_ = false;
+  pump_.text_paint_pending = false;
 }
 
 void SimWindowSystem::show_windows() {
   if (!text_closed_) {
     text_visible_ = true;
-    text_paint_pending_ = true;
+    pump_.text_paint_pending = true;
+    pump_.text_paintable = text_visible_ && !text_closed_;
   }
 }
 
@@ -80,7 +83,8 @@ bool SimWindowSystem::set_text_window_visible(bool visible) {
   if (text_closed_) return false;
   const bool was_visible = text_visible_;
   text_visible_ = visible;
-  if (visible && !was_visible) text_paint_pending_ = true;
+  pump_.text_paintable = text_visible_ && !text_closed_;
+  if (visible && !was_visible) pump_.text_paint_pending = true;
   return was_visible;
 }
 
@@ -95,42 +99,32 @@ void SimWindowSystem::start_timer(int32_t id, int32_t period_ms) {
 }
 
 PlatformMessage SimWindowSystem::next_message() {
-  if (!queue_.empty()) {
-    PlatformMessage message = queue_.front();
-    queue_.pop_front();
-    idle_ticks_ = 0;
-    if (message.window == PLATFORM_WINDOW_GRAPHICS && message.kind == PLATFORM_MSG_DESTROY) {
-      // The window's timer ends with the window.
-      graphics_destroyed_ = true;
-      timer_started_ = false;
-    }
-    return message;
+  const int64_t taken_before = pump_.taken_from_queue;
+  const PlatformMessage message = message_pump_next(pump_, &SimWindowSystem::advance_clock, this);
+  if (pump_.taken_from_queue != taken_before && message.window == PLATFORM_WINDOW_GRAPHICS &&
+      message.kind == PLATFORM_MSG_DESTROY) {
+    // The window's timer ends with the window.
+    graphics_destroyed_ = true;
+    timer_started_ = false;
   }
-  // Painting has a lower priority than any queued message, and a higher one than the timer.
-  if (text_paint_pending_ && text_visible_ && !text_closed_) {
-    text_paint_pending_ = false;
-    return make_message(PLATFORM_WINDOW_TEXT, PLATFORM_MSG_PAINT);
-  }
-  if (on_idle) {
-    on_idle();
-    if (!queue_.empty()) return next_message();
+  return message;
+}
+
+bool SimWindowSystem::advance_clock(void* self) {
+  auto& sim = *static_cast<SimWindowSystem*>(self);
+  // Any message taken from the queue breaks a run of ticks.
+  if (sim.pump_.taken_from_queue != sim.taken_seen_) {
+    sim.taken_seen_ = sim.pump_.taken_from_queue;
+    sim.idle_ticks_ = 0;
   }
   // With no timer, or after too long with nothing but ticks, nothing could ever end the wait.
-  if (!timer_started_ || idle_ticks_ >= max_idle_ticks) {
-    return make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT);
-  }
-  ++idle_ticks_;
-  ++timer_messages_;
-  virtual_ms_ += timer_period_ms_;
-  return make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, timer_id_);
-}
-
-void SimWindowSystem::post_message(const PlatformMessage& message) {
-  queue_.push_back(message);
-}
-
-void SimWindowSystem::post_quit() {
-  queue_.push_back(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT));
+  if (!sim.timer_started_ || sim.idle_ticks_ >= sim.max_idle_ticks) return false;
+  ++sim.idle_ticks_;
+  ++sim.timer_messages_;
+  sim.virtual_ms_ += sim.timer_period_ms_;
+  sim.pump_.timer_id = sim.timer_id_;
+  sim.pump_.timer_pending = true;
+  return true;
 }
 
 void SimWindowSystem::present_picture(const Surface& picture) {
@@ -139,7 +133,7 @@ void SimWindowSystem::present_picture(const Surface& picture) {
 }
 
 void SimWindowSystem::invalidate_text_window() {
-  if (!text_closed_) text_paint_pending_ = true;
+  if (!text_closed_) pump_.text_paint_pending = true;
 }
 
 void SimWindowSystem::text_window_client_size(int32_t* width, int32_t* height) {
@@ -188,13 +182,14 @@ void SimWindowSystem::close_graphics_window() {
 void SimWindowSystem::close_text_window() {
   text_closed_ = true;
   text_visible_ = false;
-  text_paint_pending_ = false;
+  pump_.text_paint_pending = false;
+  pump_.text_paintable = text_visible_ && !text_closed_;
 }
 
 void SimWindowSystem::set_text_window_size(int32_t width, int32_t height) {
   surface_init(text_screen_, std::max(width, 0), std::max(height, 0), 0);
   // A resized window repaints its whole client area.
-  if (text_visible_ && !text_closed_) text_paint_pending_ = true;
+  if (text_visible_ && !text_closed_) pump_.text_paint_pending = true;
 }
 
 bool SimWindowSystem::menu_checked(int32_t id) const {

@@ -1,10 +1,8 @@
-// The simulated window system: a queue of messages filled by the caller and a virtual clock
-// that yields a timer message every 50 virtual ms whenever the queue is empty.
+// The simulated window system: the pump filled by the caller and a virtual clock that yields a
+// timer message every 50 virtual ms whenever nothing else is there.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +23,6 @@ class SimWindowSystem : public WindowSystem {
   void check_menu_item(int32_t id, bool checked) override;
   void start_timer(int32_t id, int32_t period_ms) override;
   PlatformMessage next_message() override;
-  void post_message(const PlatformMessage& message) override;
-  void post_quit() override;
   void present_picture(const Surface& picture) override;
   void invalidate_text_window() override;
   void text_window_client_size(int32_t* width, int32_t* height) override;
@@ -46,9 +42,6 @@ class SimWindowSystem : public WindowSystem {
   void close_graphics_window();
   void close_text_window();
 
-  // Called when the queue is empty, before the clock advances; it may post messages (the runner
-  // uses it to end runs that can produce no more events).
-  std::function<void()> on_idle;
   // Safety net for tests: after this many consecutive synthesized timer messages without any
   // other message, the quit message is queued instead.
   int64_t max_idle_ticks = 1000000;
@@ -66,10 +59,11 @@ class SimWindowSystem : public WindowSystem {
   int64_t virtual_ms() const { return virtual_ms_; }
   int64_t timer_messages() const { return timer_messages_; }
   int64_t present_count() const { return present_count_; }
-  size_t queued() const { return queue_.size(); }
 
  private:
-  std::deque<PlatformMessage> queue_;
+  // The pump's wait: the clock's next tick, or false when no tick can come.
+  static bool advance_clock(void* self);
+
   Surface screen_;
   Surface text_screen_;
   PlatformWindowsLayout layout_;
@@ -83,12 +77,12 @@ class SimWindowSystem : public WindowSystem {
   int64_t virtual_ms_ = 0;
   int64_t timer_messages_ = 0;
   int64_t idle_ticks_ = 0;
+  int64_t taken_seen_ = 0;  // the pump's count of queued messages taken, as last seen
   int64_t present_count_ = 0;
   int32_t timer_id_ = 0;
   int32_t timer_period_ms_ = 0;
   bool timer_started_ = false;
   bool text_visible_ = false;
   bool text_closed_ = false;
-  bool text_paint_pending_ = false;
   bool graphics_destroyed_ = false;
 };

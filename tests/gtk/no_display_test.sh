@@ -13,6 +13,6 @@ check() {
   grep -q "^$expected_start" "$zk_work/err" || fail "$program said: $(cat "$zk_work/err")"
 }
 
-check "$ZK_BINARY_DIR/tools/vexlo-example" "vexlo-example: cannot open a display ("
+check "$ZK_BINARY_DIR/tools/vexlo-example" "vexlo-example: cannot open a display: "
 check "$ZK_BINARY_DIR/app/zanto-korvelim" "zanto-korvelim: cannot open a display: "
 echo "no display test passed"

@@ -1,0 +1,237 @@
+// A headless run: the program unchanged on the simulated windows, optionally playing a script,
+// with a trace of its drawing calls and pictures of what it drew.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kit/script.h"
+#include "kit/vexlo.h"
+#include "kit/vexlo_host.h"
+#include "kit/vexlo_state.h"
+#include "platform/png_writer.h"
+#include "platform/surface.h"
+
+namespace {
+
+constexpr int kClientWidth = 601;
+constexpr int kClientHeight = 501;
+constexpr int kTextWidth = 601;
+constexpr int kTextHeight = 300;
+
+const char* kind_name(int32_t kind) {
+  switch (kind) {
+    case VEXLO_MOUSE:
+      return "MOUSE";
+    case VEXLO_KBD:
+      return "KBD";
+    case VEXLO_PERIODIC:
+      return "PERIODIC";
+    case VEXLO_QUIT:
+      return "QUIT";
+    default:
+      return "UNKNOWN";
+  }
+}
+
+std::string reason() {
+  return std::strerror(errno);
+}
+
+void set_error(char* error, size_t error_size, const std::string& text) {
+  if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", text.c_str());
+}
+
+void post_quit_once(vexlo_run_record& run) {
+  if (run.quit_posted || vexlo_state.window_system == nullptr) return;
+  run.quit_posted = true;
+  vexlo_state.window_system->post_quit();
+}
+
+void note_trace_error(vexlo_run_record& run) {
+  if (run.trace_error.empty()) run.trace_error = reason();
+}
+
+void write_frame(vexlo_run_record& run) {
+  if (!run.frame_error.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/event-%06" PRId64 ".png", run.events_returned);
+  std::string error;
+  if (!png_write(run.frames + name, vexlo_state.picture, kClientWidth, kClientHeight, &error)) {
+    run.frame_error = error;
+  }
+}
+
+void on_draw_call(void* context, const char* line) {
+  auto& run = *static_cast<vexlo_run_record*>(context);
+  if (run.trace != nullptr && std::fputs(line, run.trace) < 0) note_trace_error(run);
+}
+
+void on_wait_begin(void* context) {
+  auto& run = *static_cast<vexlo_run_record*>(context);
+  run.waits += 1;
+  if (run.waits == 1 && !run.script.empty()) {
+    // As if the Run menu's Playback had been chosen just before the first wait.
+    vexlo_host_set_script_path(run.script.c_str());
+    vexlo_script_toggle_playback();
+  }
+  if (run.waits > 1 && !run.frames.empty()) write_frame(run);
+  if (run.events_returned >= run.max_events) post_quit_once(run);
+}
+
+void on_event_returned(void* context, int32_t kind, int32_t x, int32_t y, char key) {
+  auto& run = *static_cast<vexlo_run_record*>(context);
+  run.events_returned += 1;
+  if (run.trace != nullptr &&
+      std::fprintf(run.trace, "# event %" PRId64 " %s %d %d %d\n", run.events_returned,
+                   kind_name(kind), x, y, static_cast<int>(static_cast<signed char>(key))) < 0) {
+    note_trace_error(run);
+  }
+}
+
+// The pump has run dry inside a wait: end the run if no event can come any more, or the script
+// has supplied its last one.
+void on_idle(void* context) {
+  auto& run = *static_cast<vexlo_run_record*>(context);
+  const vexlo_state_record& s = vexlo_state;
+  const bool script_active = s.playing_back != 0 || s.play_one_requested != 0;
+  const bool script_done = !run.script.empty() && run.waits >= 1 && !script_active;
+  if (script_done || vexlo_host_idle() != 0) post_quit_once(run);
+}
+
+bool check_readable(const std::string& path, std::string* error) {
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) {
+    *error = "cannot read " + path + ": " + reason();
+    return false;
+  }
+  struct stat info;
+  const bool regular = fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
+  std::fclose(file);
+  if (!regular) {
+    *error = "cannot read " + path + ": Is a directory";
+    return false;
+  }
+  return true;
+}
+
+// Creates (or empties) an output file so that a bad path is reported before the run.
+bool check_writable(const std::string& path, std::string* error) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) {
+    *error = "cannot write " + path + ": " + reason();
+    return false;
+  }
+  std::fclose(file);
+  return true;
+}
+
+bool check_frames_directory(const std::string& path, std::string* error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT || mkdir(path.c_str(), 0777) != 0) {
+      *error = "cannot write into " + path + ": " + reason();
+      return false;
+    }
+    return true;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    *error = "cannot write into " + path + ": Not a directory";
+    return false;
+  }
+  if (access(path.c_str(), W_OK | X_OK) != 0) {
+    *error = "cannot write into " + path + ": " + reason();
+    return false;
+  }
+  return true;
+}
+
+bool check_files(const vexlo_run_record& run, std::string* error) {
+  if (!run.script.empty() && !check_readable(run.script, error)) return false;
+  if (!run.frames.empty() && !check_frames_directory(run.frames, error)) return false;
+  for (const std::string* path : {&run.png, &run.text_png}) {
+    if (!path->empty() && !check_writable(*path, error)) return false;
+  }
+  return true;
+}
+
+std::string text_or_empty(const char* text) {
+  return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+int vexlo_host_run_begin(const vexlo_run_options* options, char* error, size_t error_size) {
+  vexlo_reset_state();
+  vexlo_run_record& run = vexlo_state.run;
+  run.time = options->time;
+  run.script = text_or_empty(options->script);
+  run.trace_path = text_or_empty(options->trace);
+  run.png = text_or_empty(options->png);
+  run.frames = text_or_empty(options->frames);
+  run.text_png = text_or_empty(options->text_png);
+  run.max_events = options->max_events;
+
+  std::string failure;
+  if (!check_files(run, &failure)) {
+    set_error(error, error_size, failure);
+    vexlo_reset_state();
+    return 0;
+  }
+  if (!run.trace_path.empty()) {
+    run.trace = std::fopen(run.trace_path.c_str(), "w");
+    if (run.trace == nullptr) {
+      set_error(error, error_size, "cannot write " + run.trace_path + ": " + reason());
+      vexlo_reset_state();
+      return 0;
+    }
+  }
+  run.active = true;
+  vexlo_host_choose_window_system(VEXLO_HOST_SIMULATED_WINDOWS, run.time);
+  vexlo_state.hooks.draw_call = &on_draw_call;
+  vexlo_state.hooks.wait_begin = &on_wait_begin;
+  vexlo_state.hooks.event_returned = &on_event_returned;
+  vexlo_state.hooks.context = &run;
+  return 1;
+}
+
+// Called by start-up once the simulated windows are open.
+void vexlo_run_windows_opened() {
+  if (vexlo_state.run.active && vexlo_state.window_system != nullptr) {
+    vexlo_state.window_system->set_idle_hook(&on_idle, &vexlo_state.run);
+  }
+}
+
+int vexlo_host_run_end(char* error, size_t error_size) {
+  vexlo_run_record& run = vexlo_state.run;
+  std::string failure;
+  if (run.trace != nullptr) {
+    if (std::fclose(run.trace) != 0) note_trace_error(run);
+    run.trace = nullptr;
+    if (!run.trace_error.empty())
+      failure = "cannot write " + run.trace_path + ": " + run.trace_error;
+  }
+  if (!run.frame_error.empty() && failure.empty()) failure = run.frame_error;
+  std::string png_error;
+  if (!run.png.empty() &&
+      !png_write(run.png, vexlo_state.picture, kClientWidth, kClientHeight, &png_error) &&
+      failure.empty()) {
+    failure = png_error;
+  }
+  if (!run.text_png.empty()) {
+    Surface text;
+    surface_init(text, kTextWidth, kTextHeight, rgb(255, 255, 255));
+    vexlo_paint_text_window(text);
+    if (!png_write(run.text_png, text, kTextWidth, kTextHeight, &png_error) && failure.empty()) {
+      failure = png_error;
+    }
+  }
+  vexlo_reset_state();
+  if (failure.empty()) return 1;
+  set_error(error, error_size, failure);
+  return 0;
+}

@@ -1,0 +1,64 @@
+// The host interface: what the runner, vexlo-draw and tests ask of the kit besides a program's
+// calls.
+#include <cstdio>
+#include <string>
+
+#include "kit/vexlo.h"
+#include "kit/vexlo_host.h"
+#include "kit/vexlo_state.h"
+#include "platform/png_writer.h"
+
+namespace {
+
+// The graphics window's client area, which is what a picture of the window shows.
+constexpr int32_t kClientWidth = 601;
+constexpr int32_t kClientHeight = 501;
+
+}  // namespace
+
+void vexlo_host_choose_window_system(int32_t kind, int64_t start_seconds) {
+  vexlo_state.chosen_window_system = kind;
+  vexlo_state.chosen_start_seconds = start_seconds;
+}
+
+void vexlo_host_set_script_path(const char* path) {
+  vexlo_state.script_path = path != nullptr ? path : "VEXLO.SCR";
+}
+
+int vexlo_host_idle(void) {
+  const vexlo_state_record& s = vexlo_state;
+  const bool script_active = s.playing_back != 0 || s.play_one_requested != 0;
+  return !script_active && s.animating == 0 && s.step_requested == 0 && s.event_kind == -1 ? 1 : 0;
+}
+
+int vexlo_host_start_without_windows(void) {
+  vexlo_state_record& s = vexlo_state;
+  s.started = true;
+  s.logging = 1;
+  s.origin_x = kClientWidth / 2;
+  s.origin_y = kClientHeight / 2;
+  surface_init(s.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT,
+               vexlo_colour_value(VEXLO_BLACK));
+  return 1;
+}
+
+int64_t vexlo_host_messages_stored(void) {
+  return vexlo_state.messages_stored;
+}
+
+const char* vexlo_host_stored_message(int32_t age) {
+  const vexlo_state_record& s = vexlo_state;
+  if (s.text_first < 0 || age < 0 || age >= VEXLO_TEXT_LINES) return nullptr;
+  const int32_t count = s.text_first < s.text_end ? s.text_end - s.text_first
+                                                  : s.text_end - s.text_first + VEXLO_TEXT_LINES;
+  if (age >= count) return nullptr;
+  const int32_t slot = (s.text_end - 1 - age + VEXLO_TEXT_LINES) % VEXLO_TEXT_LINES;
+  return s.text_lines[slot];
+}
+
+int vexlo_host_write_picture_png(const char* path, char* error, size_t error_size) {
+  std::string reason;
+  if (png_write(path, vexlo_state.picture, kClientWidth, kClientHeight, &reason)) return 1;
+  if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", reason.c_str());
+  return 0;
+}

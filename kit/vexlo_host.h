@@ -1,0 +1,74 @@
+/* VEXLO's host interface: for programs that run kit programs rather than being one (the headless
+ * runner, vexlo-draw, tests). A kit program needs only vexlo.h.
+ *
+ * Every call here is made before vexlo_startup unless it says otherwise. */
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Window systems vexlo_startup can open. */
+enum {
+  VEXLO_HOST_REAL_WINDOWS = 0,      /* GTK 3 on X11 or Wayland: the default */
+  VEXLO_HOST_SIMULATED_WINDOWS = 1, /* no display: a message pump and a virtual clock */
+};
+
+/* Chooses the window system that the next vexlo_startup opens; the simulated one's calendar time
+ * starts at start_seconds. Without this call start-up opens the simulated windows when the
+ * environment of vexlo-run asks for them, and the real ones otherwise. */
+void vexlo_host_choose_window_system(int32_t kind, int64_t start_seconds);
+
+/* The script file that Record and Playback use from now on, instead of "VEXLO.SCR" in the
+ * current directory. The kit keeps its own copy of the name. */
+void vexlo_host_set_script_path(const char* path);
+
+/* 1 when no event can come any more without the user: no script is being played, the animation
+ * is stopped, no single step is pending and the current wait has assembled nothing. The
+ * headless runner ends its run on this; a test can ask it between waits. */
+int vexlo_host_idle(void);
+
+/* Starts the kit without any window, as vexlo-draw runs it: logging on, a black picture, the
+ * origin at (300, 250) as in the graphics window. Drawing calls, vexlo_message and
+ * vexlo_set_logging work; vexlo_next_event returns VEXLO_QUIT. Returns 1. */
+int vexlo_host_start_without_windows(void);
+
+/* Messages stored since the kit was last reset, and the stored message `age` places back from
+ * the newest (0 = newest); nullptr past the oldest of the store's last 25. */
+int64_t vexlo_host_messages_stored(void);
+const char* vexlo_host_stored_message(int32_t age);
+
+/* Writes the part of the picture the graphics window shows (601 x 501 from its top-left corner)
+ * as a PNG file. Returns 1, or 0 with one line in error (error_size bytes, terminated). */
+int vexlo_host_write_picture_png(const char* path, char* error, size_t error_size);
+
+/* A headless run: the simulated windows, an optional script played from the first event wait,
+ * and the requested outputs. Names are copied. A null or empty name asks for nothing. */
+struct vexlo_run_options {
+  int64_t time;         /* calendar time in seconds the program sees */
+  const char* script;   /* played back from the first event wait */
+  const char* trace;    /* every drawing call, and a marker line for each event returned */
+  const char* png;      /* the graphics window's picture when the program ended */
+  const char* frames;   /* directory: the picture after each handled event */
+  const char* text_png; /* the text window at the end */
+  int64_t max_events;   /* quit once this many events have been returned */
+};
+
+/* Resets the kit, checks the files (a script that cannot be read, an output that cannot be
+ * written) and prepares the run; the program's vexlo_startup then opens the simulated windows.
+ * Returns 1, or 0 with one line in error. */
+int vexlo_host_run_begin(const struct vexlo_run_options* options, char* error, size_t error_size);
+/* After the program has returned: writes the pictures, closes the trace and resets the kit.
+ * Returns 1, or 0 with one line in error for the first output that could not be written. */
+int vexlo_host_run_end(char* error, size_t error_size);
+
+/* Puts the kit back to its state before start-up, releasing what it holds: for hosts that run
+ * kit programs more than once in one process. */
+void vexlo_host_reset(void);
+
+#ifdef __cplusplus
+}
+#endif

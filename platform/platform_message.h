@@ -1,0 +1,40 @@
+// The messages a window system hands to the kit: which window, what happened, two numbers.
+#pragma once
+
+#include <cstdint>
+
+enum PlatformWindow {
+  PLATFORM_WINDOW_GRAPHICS = 0,
+  PLATFORM_WINDOW_TEXT = 1,
+};
+
+// One message of the window system, as the kit's handlers see it.
+enum PlatformMessageKind {
+  PLATFORM_MSG_NONE = 0,
+  PLATFORM_MSG_SIZE,          // a = client width, b = client height
+  PLATFORM_MSG_PAINT,         // the window asks to be repainted
+  PLATFORM_MSG_KEY_DOWN,      // a = key code (PLATFORM_KEY_*)
+  PLATFORM_MSG_KEY_UP,        // a = key code
+  PLATFORM_MSG_CHAR,          // a = the character typed, 0..255
+  PLATFORM_MSG_LBUTTON_DOWN,  // a = client column, b = client row (unsigned 16-bit values)
+  PLATFORM_MSG_COMMAND,       // a = menu command id
+  PLATFORM_MSG_TIMER,         // a = timer id
+  PLATFORM_MSG_DESTROY,       // the window is being destroyed
+  PLATFORM_MSG_QUIT,          // the platform's quit message: ends the message loop
+  PLATFORM_MSG_OTHER,         // anything else (mouse movement, focus ...): default handling only
+};
+
+// Key codes of key-down and key-up messages: letters are their upper-case ASCII codes,
+// digits their ASCII codes.
+enum PlatformKey {
+  PLATFORM_KEY_CONTROL = 0x11,
+  PLATFORM_KEY_SHIFT = 0x10,
+  PLATFORM_KEY_OTHER = 0xFF,
+};
+
+struct PlatformMessage {
+  int32_t window = PLATFORM_WINDOW_GRAPHICS;
+  int32_t kind = PLATFORM_MSG_NONE;
+  int32_t a = 0;
+  int32_t b = 0;
+};

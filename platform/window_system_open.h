@@ -1,0 +1,19 @@
+// Opens one of the window systems by name, so that the kit can choose without knowing a backend.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/window_system.h"
+
+enum PlatformWindowSystemKind {
+  PLATFORM_WINDOWS_REAL = 0,       // GTK 3 on X11 or Wayland
+  PLATFORM_WINDOWS_SIMULATED = 1,  // the pump fed by a caller and a virtual clock
+};
+
+// The simulated one starts its clock at start_seconds of calendar time. Returns nullptr, with a
+// one-line reason in *error, when the real windows cannot be had (no display, or a build without
+// GTK).
+std::unique_ptr<WindowSystem> open_window_system(PlatformWindowSystemKind kind,
+                                                 int64_t start_seconds, std::string* error);
