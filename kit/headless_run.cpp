@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kit/script.h"
 #include "kit/vexlo.h"
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
+#include "platform/output_file.h"
 #include "platform/png_writer.h"
 #include "platform/surface.h"
 
@@ -60,15 +62,16 @@ void write_frame(vexlo_run_record& run) {
   if (!run.frame_error.empty()) return;
   char name[32];
   std::snprintf(name, sizeof name, "/event-%06" PRId64 ".png", run.events_returned);
-  std::string error;
-  if (!png_write(run.frames + name, vexlo_state.picture, kClientWidth, kClientHeight, &error)) {
-    run.frame_error = error;
+  const std::string path = run.frames + name;
+  std::string reason;
+  if (!png_write(path, vexlo_state.picture, kClientWidth, kClientHeight, &reason)) {
+    run.frame_error = "cannot write " + path + ": " + reason;
   }
 }
 
 void on_draw_call(void* context, const char* line) {
   auto& run = *static_cast<vexlo_run_record*>(context);
-  if (run.trace != nullptr && std::fputs(line, run.trace) < 0) note_trace_error(run);
+  if (run.trace.file != nullptr && std::fputs(line, run.trace.file) < 0) note_trace_error(run);
 }
 
 void on_wait_begin(void* context) {
@@ -77,6 +80,8 @@ void on_wait_begin(void* context) {
   if (run.waits == 1 && !run.script.empty()) {
     // As if the Run menu's Playback had been chosen just before the first wait.
     vexlo_host_set_script_path(run.script.c_str());
+    vexlo_script_use_reader(run.script_file);
+    run.script_file = nullptr;
     vexlo_script_toggle_playback();
   }
   if (run.waits > 1 && !run.frames.empty()) write_frame(run);
@@ -86,8 +91,8 @@ void on_wait_begin(void* context) {
 void on_event_returned(void* context, int32_t kind, int32_t x, int32_t y, char key) {
   auto& run = *static_cast<vexlo_run_record*>(context);
   run.events_returned += 1;
-  if (run.trace != nullptr &&
-      std::fprintf(run.trace, "# event %" PRId64 " %s %d %d %d\n", run.events_returned,
+  if (run.trace.file != nullptr &&
+      std::fprintf(run.trace.file, "# event %" PRId64 " %s %d %d %d\n", run.events_returned,
                    kind_name(kind), x, y, static_cast<int>(static_cast<signed char>(key))) < 0) {
     note_trace_error(run);
   }
@@ -103,30 +108,24 @@ void on_idle(void* context) {
   if (script_done || vexlo_host_idle() != 0) post_quit_once(run);
 }
 
-bool check_readable(const std::string& path, std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) {
-    *error = "cannot read " + path + ": " + reason();
-    return false;
-  }
-  struct stat info;
-  const bool regular = fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
-  std::fclose(file);
-  if (!regular) {
-    *error = "cannot read " + path + ": Is a directory";
-    return false;
-  }
-  return true;
+// How messages name an output.
+std::string output_name(const std::string& path) {
+  return path == "-" ? "standard output" : path;
 }
 
-// Creates (or empties) an output file so that a bad path is reported before the run.
-bool check_writable(const std::string& path, std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) {
-    *error = "cannot write " + path + ": " + reason();
+// Opens the script once, without blocking, and keeps it for the run: a separate check that
+// opened and closed it would empty a FIFO, or wait for ever for its writer.
+bool open_script(vexlo_run_record& run, struct stat* info, std::string* error) {
+  const char* why = nullptr;
+  run.script_file = vexlo_script_open_reader(run.script.c_str(), &why);
+  if (run.script_file == nullptr) {
+    *error = "cannot read " + run.script + ": " + why;
     return false;
   }
-  std::fclose(file);
+  if (fstat(fileno(run.script_file), info) != 0) {
+    *error = "cannot read " + run.script + ": " + reason();
+    return false;
+  }
   return true;
 }
 
@@ -150,13 +149,44 @@ bool check_frames_directory(const std::string& path, std::string* error) {
   return true;
 }
 
-bool check_files(const vexlo_run_record& run, std::string* error) {
-  if (!run.script.empty() && !check_readable(run.script, error)) return false;
+// Checks every file before anything is opened for writing, then opens the outputs: a bad path
+// is reported before the run, and an output that names the script is refused before it can
+// empty it.
+bool open_files(vexlo_run_record& run, std::string* error) {
+  struct stat script_info;
+  if (!run.script.empty() && !open_script(run, &script_info, error)) return false;
+  const std::pair<const std::string*, OutputFile*> outputs[] = {
+      {&run.trace_path, &run.trace}, {&run.png, &run.png_out}, {&run.text_png, &run.text_png_out}};
+  if (!run.script.empty()) {
+    for (const auto& [path, out] : outputs) {
+      if (output_names_file(*path, script_info)) {
+        *error = "cannot write " + *path + ": it is the script being played";
+        return false;
+      }
+    }
+  }
   if (!run.frames.empty() && !check_frames_directory(run.frames, error)) return false;
-  for (const std::string* path : {&run.png, &run.text_png}) {
-    if (!path->empty() && !check_writable(*path, error)) return false;
+  for (const auto& [path, out] : outputs) {
+    std::string why;
+    if (!path->empty() && !output_open(*out, *path, &why)) {
+      *error = "cannot write " + output_name(*path) + ": " + why;
+      return false;
+    }
   }
   return true;
+}
+
+// Writes a picture into its opened output and puts it in place; false with the message.
+bool finish_png(OutputFile& out, const Surface& surface, int width, int height,
+                std::string* error) {
+  std::string why;
+  if (!png_write_file(out.file, surface, width, height, &why)) {
+    output_abort(out);
+  } else if (output_commit(out, &why)) {
+    return true;
+  }
+  *error = "cannot write " + output_name(out.path) + ": " + why;
+  return false;
 }
 
 std::string text_or_empty(const char* text) {
@@ -177,18 +207,10 @@ int vexlo_host_run_begin(const vexlo_run_options* options, char* error, size_t e
   run.max_events = options->max_events;
 
   std::string failure;
-  if (!check_files(run, &failure)) {
+  if (!open_files(run, &failure)) {
     set_error(error, error_size, failure);
     vexlo_reset_state();
     return 0;
-  }
-  if (!run.trace_path.empty()) {
-    run.trace = std::fopen(run.trace_path.c_str(), "w");
-    if (run.trace == nullptr) {
-      set_error(error, error_size, "cannot write " + run.trace_path + ": " + reason());
-      vexlo_reset_state();
-      return 0;
-    }
   }
   run.active = true;
   vexlo_host_choose_window_system(VEXLO_HOST_SIMULATED_WINDOWS, run.time);
@@ -209,26 +231,29 @@ void vexlo_run_windows_opened() {
 int vexlo_host_run_end(char* error, size_t error_size) {
   vexlo_run_record& run = vexlo_state.run;
   std::string failure;
-  if (run.trace != nullptr) {
-    if (std::fclose(run.trace) != 0) note_trace_error(run);
-    run.trace = nullptr;
-    if (!run.trace_error.empty())
-      failure = "cannot write " + run.trace_path + ": " + run.trace_error;
+  auto note = [&failure](const std::string& message) {
+    if (failure.empty()) failure = message;
+  };
+  if (run.trace.file != nullptr) {
+    std::string why;
+    if (!run.trace_error.empty()) {
+      output_abort(run.trace);
+      note("cannot write " + output_name(run.trace_path) + ": " + run.trace_error);
+    } else if (!output_commit(run.trace, &why)) {
+      note("cannot write " + output_name(run.trace_path) + ": " + why);
+    }
   }
-  if (!run.frame_error.empty() && failure.empty()) failure = run.frame_error;
+  if (!run.frame_error.empty()) note(run.frame_error);
   std::string png_error;
-  if (!run.png.empty() &&
-      !png_write(run.png, vexlo_state.picture, kClientWidth, kClientHeight, &png_error) &&
-      failure.empty()) {
-    failure = png_error;
+  if (run.png_out.file != nullptr &&
+      !finish_png(run.png_out, vexlo_state.picture, kClientWidth, kClientHeight, &png_error)) {
+    note(png_error);
   }
-  if (!run.text_png.empty()) {
+  if (run.text_png_out.file != nullptr) {
     Surface text;
     surface_init(text, kTextWidth, kTextHeight, rgb(255, 255, 255));
     vexlo_paint_text_window(text);
-    if (!png_write(run.text_png, text, kTextWidth, kTextHeight, &png_error) && failure.empty()) {
-      failure = png_error;
-    }
+    if (!finish_png(run.text_png_out, text, kTextWidth, kTextHeight, &png_error)) note(png_error);
   }
   vexlo_reset_state();
   if (failure.empty()) return 1;

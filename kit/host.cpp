@@ -62,3 +62,10 @@ int vexlo_host_write_picture_png(const char* path, char* error, size_t error_siz
   if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", reason.c_str());
   return 0;
 }
+
+int vexlo_host_write_picture_png_file(FILE* file, char* error, size_t error_size) {
+  std::string reason;
+  if (png_write_file(file, vexlo_state.picture, kClientWidth, kClientHeight, &reason)) return 1;
+  if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", reason.c_str());
+  return 0;
+}

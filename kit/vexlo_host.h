@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -44,6 +45,9 @@ const char* vexlo_host_stored_message(int32_t age);
 /* Writes the part of the picture the graphics window shows (601 x 501 from its top-left corner)
  * as a PNG file. Returns 1, or 0 with one line in error (error_size bytes, terminated). */
 int vexlo_host_write_picture_png(const char* path, char* error, size_t error_size);
+/* The same PNG written into an open file, which stays open: the caller flushes and closes it and
+ * sees there whether it all reached the file. Returns 1, or 0 with the reason in error. */
+int vexlo_host_write_picture_png_file(FILE* file, char* error, size_t error_size);
 
 /* A headless run: the simulated windows, an optional script played from the first event wait,
  * and the requested outputs. Names are copied. A null or empty name asks for nothing. */

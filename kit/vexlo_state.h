@@ -10,6 +10,7 @@
 
 #include "kit/vexlo.h"
 #include "platform/font.h"
+#include "platform/output_file.h"
 #include "platform/surface.h"
 #include "platform/window_system.h"
 
@@ -53,7 +54,11 @@ struct vexlo_run_record {
   std::string frames;
   std::string text_png;
   int64_t max_events = 0;
-  FILE* trace = nullptr;
+  FILE* script_file = nullptr;  // opened and checked before the run, played from its first wait
+  // Written beside their targets and put in place when the run ends (platform/output_file.h).
+  OutputFile trace;
+  OutputFile png_out;
+  OutputFile text_png_out;
   int64_t waits = 0;
   int64_t events_returned = 0;
   bool quit_posted = false;

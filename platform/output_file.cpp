@@ -166,3 +166,15 @@ bool output_names_file(const std::string& path, const struct stat& input) {
   if (stat(path.c_str(), &info) != 0) return false;
   return info.st_dev == input.st_dev && info.st_ino == input.st_ino;
 }
+
+bool output_close_stdout(std::string* reason) {
+  errno = 0;
+  bool ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  int error = errno != 0 ? errno : EIO;
+  if (std::fclose(stdout) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) *reason = system_reason(error);
+  return ok;
+}

@@ -33,3 +33,7 @@ void output_abort(OutputFile& out);
 // Whether an output path names the file `input` describes (same device and inode), so that a
 // run would overwrite its own input. "-" and paths that do not exist name no input.
 bool output_names_file(const std::string& path, const struct stat& input);
+
+// The final flush and close of standard output, which a program checks before it ends: false with
+// the reason when anything written to it was lost (a full device, a closed pipe).
+bool output_close_stdout(std::string* reason);

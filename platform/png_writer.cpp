@@ -21,6 +21,7 @@ void set_error(std::string* error, const std::string& reason) {
 // libpng reports errors through longjmp; this keeps its message for the caller.
 struct PngErrorContext {
   std::string message;
+  FILE* file = nullptr;
 };
 
 void on_png_error(png_structp png, png_const_charp message) {
@@ -30,6 +31,15 @@ void on_png_error(png_structp png, png_const_charp message) {
 }
 
 void on_png_warning(png_structp, png_const_charp) {}
+
+// libpng's own writer says only "Write Error"; this one gives the system's reason.
+void on_png_write(png_structp png, png_bytep data, size_t length) {
+  auto* context = static_cast<PngErrorContext*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, context->file) != length) png_error(png, std::strerror(errno));
+}
+
+// Flushed once, by the caller, when the whole file is written.
+void on_png_flush(png_structp) {}
 
 // Everything that must survive a longjmp lives outside the function that calls setjmp.
 bool write_rows(png_structp png, png_infop info, const std::vector<png_bytep>& rows, int width,
@@ -68,12 +78,13 @@ bool png_write_file(FILE* file, const Surface& surface, int width, int height, s
   }
 
   PngErrorContext context;
+  context.file = file;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, on_png_error, on_png_warning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   bool ok = false;
   if (info != nullptr) {
-    png_init_io(png, file);
+    png_set_write_fn(png, &context, on_png_write, on_png_flush);
     ok = write_rows(png, info, rows, width, height);
   } else {
     context.message = "out of memory";
@@ -81,7 +92,7 @@ bool png_write_file(FILE* file, const Surface& surface, int width, int height, s
   png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
   if (ok && std::ferror(file)) {
     ok = false;
-    context.message = std::string("write failed: ") + std::strerror(errno);
+    context.message = std::strerror(errno);
   }
   if (!ok) set_error(error, context.message);
   return ok;
@@ -92,17 +103,16 @@ bool png_write(const std::string& path, const Surface& surface, int width, int h
   OutputFile out;
   std::string reason;
   if (!output_open(out, path, &reason)) {
-    set_error(error, path + ": " + reason);
+    set_error(error, reason);
     return false;
   }
-  std::string png_error;
-  if (!png_write_file(out.file, surface, width, height, &png_error)) {
+  if (!png_write_file(out.file, surface, width, height, &reason)) {
     output_abort(out);
-    set_error(error, path + ": " + png_error);
+    set_error(error, reason);
     return false;
   }
   if (!output_commit(out, &reason)) {
-    set_error(error, path + ": write failed: " + reason);
+    set_error(error, reason);
     return false;
   }
   return true;

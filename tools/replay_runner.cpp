@@ -83,7 +83,7 @@ int replay_run(const ReplayOptions& options, std::string* error) {
   game_main(nullptr, nullptr, "", 1);
   if (vexlo_host_run_end(reason, sizeof reason) == 0) {
     *error = reason;
-    return REPLAY_EXIT_USAGE;
+    return REPLAY_EXIT_WRITE_FAILED;
   }
   return REPLAY_EXIT_OK;
 }

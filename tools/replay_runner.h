@@ -17,6 +17,7 @@ struct ReplayOptions {
 
 enum {
   REPLAY_EXIT_OK = 0,
+  REPLAY_EXIT_WRITE_FAILED = 1,
   REPLAY_EXIT_USAGE = 2,
 };
 
@@ -24,7 +25,9 @@ enum {
 bool replay_parse_args(int argc, const char* const* argv, ReplayOptions* options,
                        std::string* error);
 
-// Checks the files, runs the program and writes the outputs. Returns REPLAY_EXIT_OK, or
-// REPLAY_EXIT_USAGE with one line in *error when a file cannot be read or written. Resets the
-// kit before and after, so it may run more than once in one process.
+// Checks the files, runs the program and writes the outputs. Returns REPLAY_EXIT_OK;
+// REPLAY_EXIT_USAGE with one line in *error when a file cannot be read or opened for writing
+// (before the run); REPLAY_EXIT_WRITE_FAILED with one line when writing an output failed (the
+// target is then left as it was). Resets the kit before and after, so it may run more than once
+// in one process.
 int replay_run(const ReplayOptions& options, std::string* error);

@@ -4,10 +4,11 @@
 //                [--frames DIR] [--text-png FILE] [--max-events N]
 //
 // Exit status 0 when the program ends, 2 for bad arguments or a file that cannot be read or
-// written.
+// opened for writing, 1 when writing an output (standard output included) failed.
 #include <cstdio>
 #include <string>
 
+#include "platform/output_file.h"
 #include "tools/replay_runner.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zanto-replay: %s\n", error.c_str());
     return REPLAY_EXIT_USAGE;
   }
-  const int status = replay_run(options, &error);
+  int status = replay_run(options, &error);
+  std::string reason;
+  if (!output_close_stdout(&reason) && status == REPLAY_EXIT_OK) {
+    error = "cannot write standard output: " + reason;
+    status = REPLAY_EXIT_WRITE_FAILED;
+  }
   if (status != REPLAY_EXIT_OK) std::fprintf(stderr, "zanto-replay: %s\n", error.c_str());
   return status;
 }

@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# Output paths of zanto-replay and vexlo-draw: nothing the user owns is destroyed, nothing blocks,
+# and every failure is one line with the system's reason and its exit status.
+#
+# One table: (tool and option) x (what the path names), with the status, the message and what is
+# left on disk. Then the script files the runner is given, and standard output on a full device.
+set -u
+
+replay="${ZK_BINARY_DIR:?}/tools/zanto-replay"
+draw="${ZK_BINARY_DIR:?}/tools/vexlo-draw"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+script="$work/play.scr"
+printf 'VEXLO_PERIODIC(3);\nVEXLO_KBD(49);\n' >"$script"
+calls="$work/calls.txt"
+printf 'rectangle 1 -300 250 300 -250 0\npixel 2 0 0\n' >"$calls"
+cp "$script" "$work/script.orig"
+cp "$calls" "$work/calls.orig"
+
+# Runs one tool with its output option at a path; the input is the script (zanto-replay) or the
+# call file (vexlo-draw). Sets status, out (standard output's size) and err.
+run_tool() {
+  local tool="$1" option="$2" path="$3"
+  if [ "$tool" = replay ]; then
+    timeout 60 "$replay" --script "$script" "$option" "$path" >"$work/stdout" 2>"$work/stderr"
+  else
+    timeout 60 "$draw" "$option" "$path" "$calls" >"$work/stdout" 2>"$work/stderr"
+  fi
+  status=$?
+  out=$(wc -c <"$work/stdout")
+  err="$(cat "$work/stderr")"
+}
+
+prog_name() {
+  [ "$1" = replay ] && echo zanto-replay || echo vexlo-draw
+}
+
+no_temporary_left() {
+  local dir="$1" what="$2"
+  local left
+  left="$(find "$dir" -maxdepth 1 -name '.*.tmp-*' | head -1)"
+  [ -z "$left" ] || fail "$what: a temporary file is left: $left"
+}
+
+# Makes what the path names for one row, afresh, and sets path.
+make_target() {
+  local kind="$1" row_dir="$2"
+  path="$row_dir/out"
+  case "$kind" in
+    regular) printf 'old contents\n' >"$path" ;;
+    new) ;;
+    missing-directory) path="$row_dir/no/such/dir/out" ;;
+    directory) mkdir "$path" ;;
+    full-device) path=/dev/full ;;
+    null-device) path=/dev/null ;;
+    fifo-with-reader)
+      mkfifo "$path"
+      cat "$path" >"$row_dir/received" &
+      pids+=($!)
+      # The reader counts once it waits in its open(); give it the moment to get there.
+      sleep 0.2
+      ;;
+    fifo-without-reader) mkfifo "$path" ;;
+    standard-output) path=- ;;
+  esac
+}
+
+# tool option | kind | status | message after "PROG: " (PATH is the path) | what is left
+rows=(
+  "replay --png|new|0||png"
+  "replay --png|regular|0||png"
+  "replay --png|missing-directory|2|cannot write PATH: No such file or directory|nothing"
+  "replay --png|directory|2|cannot write PATH: Is a directory|directory"
+  "replay --png|full-device|1|cannot write PATH: No space left on device|device"
+  "replay --png|null-device|0||device"
+  "replay --png|fifo-with-reader|0||fifo-with-png"
+  "replay --png|fifo-without-reader|2|cannot write PATH: No such device or address|fifo"
+  "replay --png|standard-output|0||stdout-png"
+  "replay --png|the-input|2|cannot write PATH: it is the script being played|input"
+  "replay --text-png|regular|0||png"
+  "replay --text-png|full-device|1|cannot write PATH: No space left on device|device"
+  "replay --text-png|the-input|2|cannot write PATH: it is the script being played|input"
+  "replay --trace|regular|0||trace"
+  "replay --trace|missing-directory|2|cannot write PATH: No such file or directory|nothing"
+  "replay --trace|directory|2|cannot write PATH: Is a directory|directory"
+  "replay --trace|full-device|1|cannot write PATH: No space left on device|device"
+  "replay --trace|fifo-with-reader|0||fifo-with-trace"
+  "replay --trace|the-input|2|cannot write PATH: it is the script being played|input"
+  "draw --png|new|0||png"
+  "draw --png|regular|0||png"
+  "draw --png|missing-directory|2|cannot write PATH: No such file or directory|nothing"
+  "draw --png|directory|2|cannot write PATH: Is a directory|directory"
+  "draw --png|full-device|1|cannot write PATH: No space left on device|device"
+  "draw --png|fifo-without-reader|2|cannot write PATH: No such device or address|fifo"
+  "draw --png|the-input|2|cannot write PATH: it is the input being drawn|input"
+)
+
+n=0
+for row in "${rows[@]}"; do
+  IFS='|' read -r tool_option kind want_status want_message want_left <<<"$row"
+  read -r tool option <<<"$tool_option"
+  n=$((n + 1))
+  what="$(prog_name "$tool") $option $kind"
+  row_dir="$work/row$n"
+  mkdir "$row_dir"
+  cp "$work/script.orig" "$script"
+  cp "$work/calls.orig" "$calls"
+  if [ "$kind" = the-input ]; then
+    [ "$tool" = replay ] && path="$script" || path="$calls"
+  else
+    make_target "$kind" "$row_dir"
+  fi
+  run_tool "$tool" "$option" "$path"
+
+  [ "$status" -eq "$want_status" ] || fail "$what: exit $status, expected $want_status ($err)"
+  if [ -z "$want_message" ]; then
+    [ -z "$err" ] || fail "$what: unexpected message: $err"
+  else
+    want="$(prog_name "$tool"): ${want_message//PATH/$path}"
+    [ "$err" = "$want" ] || fail "$what: message '$err', expected '$want'"
+  fi
+  case "$want_left" in
+    png)
+      [ "$(head -c 8 "$path" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+        fail "$what: $path is not a PNG"
+      ;;
+    trace) grep -q '^# event ' "$path" || fail "$what: $path is not a trace" ;;
+    nothing) [ ! -e "$row_dir/no" ] || fail "$what: a directory was created" ;;
+    directory) [ -d "$path" ] || fail "$what: the directory is gone" ;;
+    device) [ -c "$path" ] || fail "$what: $path is no longer a device" ;;
+    fifo) [ -p "$path" ] || fail "$what: the FIFO is gone" ;;
+    fifo-with-png | fifo-with-trace)
+      [ -p "$path" ] || fail "$what: the FIFO is gone"
+      wait "${pids[-1]}"
+      [ -s "$row_dir/received" ] || fail "$what: the reader received nothing"
+      ;;
+    stdout-png) [ "$out" -gt 8 ] || fail "$what: nothing on standard output" ;;
+    input)
+      cmp -s "$script" "$work/script.orig" || fail "$what: the script was changed"
+      cmp -s "$calls" "$work/calls.orig" || fail "$what: the input was changed"
+      ;;
+  esac
+  no_temporary_left "$row_dir" "$what"
+  no_temporary_left "$work" "$what"
+done
+
+# The same file under another name (a symbolic or a hard link) is still the script.
+ln -s "$script" "$work/link.png"
+ln "$script" "$work/hard.png"
+for other in "$work/link.png" "$work/hard.png"; do
+  run_tool replay --png "$other"
+  [ "$status" -eq 2 ] || fail "another name of the script: exit $status, expected 2"
+  cmp -s "$script" "$work/script.orig" || fail "another name of the script: the script changed"
+done
+[ -L "$work/link.png" ] || fail "the symbolic link was replaced"
+
+# A write that fails part-way leaves the earlier file as it was and no temporary file (a file-size
+# limit of 1 KiB, its signal ignored, stands for a full disk).
+printf 'old contents\n' >"$work/kept.png"
+(
+  trap '' XFSZ
+  ulimit -f 1
+  exec "$replay" --script "$script" --png "$work/kept.png"
+) 2>"$work/stderr"
+status=$?
+[ "$status" -eq 1 ] || fail "a failing write: exit $status, expected 1"
+[ "$(cat "$work/stderr")" = "zanto-replay: cannot write $work/kept.png: File too large" ] ||
+  fail "a failing write: message '$(cat "$work/stderr")'"
+[ "$(cat "$work/kept.png")" = 'old contents' ] || fail "a failing write changed the earlier file"
+no_temporary_left "$work" "a failing write"
+
+# A replaced file keeps its mode.
+printf 'old\n' >"$work/mode.png"
+chmod 640 "$work/mode.png"
+"$draw" --png "$work/mode.png" "$calls" >/dev/null
+[ "$(stat -c %a "$work/mode.png")" = 640 ] || fail "the replaced file's mode is $(stat -c %a "$work/mode.png")"
+
+# --- script files given to the runner: regular, FIFO, directory, unreadable ---
+mkfifo "$work/fifo.scr"
+mkdir "$work/dir.scr"
+printf 'VEXLO_KBD(49);\n' >"$work/secret.scr"
+chmod 600 "$work/secret.scr"
+script_rows=(
+  "$script|0|"
+  "$work/fifo.scr|2|cannot read $work/fifo.scr: not a regular file"
+  "$work/dir.scr|2|cannot read $work/dir.scr: Is a directory"
+  "$work/none.scr|2|cannot read $work/none.scr: No such file or directory"
+)
+for row in "${script_rows[@]}"; do
+  IFS='|' read -r path want_status want_message <<<"$row"
+  err="$(timeout 20 "$replay" --script "$path" 2>&1 >/dev/null)"
+  status=$?
+  [ "$status" -eq "$want_status" ] || fail "script $path: exit $status, expected $want_status"
+  if [ -n "$want_message" ]; then
+    [ "$err" = "zanto-replay: $want_message" ] || fail "script $path: message '$err'"
+  fi
+done
+# A FIFO with a writer waiting: refused at once, and the writer's data is not taken.
+printf 'VEXLO_KBD(49);\n' >"$work/fifo.scr" &
+writer=$!
+pids+=("$writer")
+err="$(timeout 20 "$replay" --script "$work/fifo.scr" 2>&1 >/dev/null)"
+status=$?
+[ "$status" -eq 2 ] || fail "script FIFO with a writer: exit $status, expected 2 ($err)"
+kill "$writer" 2>/dev/null
+
+# Permissions, as a normal user: root reads everything.
+as_user=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_user=(env)
+elif command -v setpriv >/dev/null && setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+if [ "${#as_user[@]}" -eq 0 ]; then
+  echo "SKIP: permission rows: cannot run as a normal user here"
+else
+  chmod 755 "$work"
+  mkdir "$work/ro"
+  chmod 555 "$work/ro"
+  chmod 644 "$script"
+  err="$("${as_user[@]}" "$replay" --script "$work/secret.scr" 2>&1 >/dev/null)"
+  status=$?
+  [ "$status" -eq 2 ] || fail "unreadable script: exit $status, expected 2"
+  [ "$err" = "zanto-replay: cannot read $work/secret.scr: Permission denied" ] ||
+    fail "unreadable script: message '$err'"
+  err="$("${as_user[@]}" "$replay" --script "$script" --png "$work/ro/out.png" 2>&1 >/dev/null)"
+  status=$?
+  [ "$status" -eq 2 ] || fail "read-only directory: exit $status, expected 2"
+  [ "$err" = "zanto-replay: cannot write $work/ro/out.png: Permission denied" ] ||
+    fail "read-only directory: message '$err'"
+  [ -z "$(ls -A "$work/ro")" ] || fail "read-only directory: something was written"
+fi
+
+# --- standard output on a full device ---
+err="$("$draw" "$calls" 2>&1 >/dev/full)"
+status=$?
+[ "$status" -eq 1 ] || fail "vexlo-draw >/dev/full: exit $status, expected 1"
+[ "$err" = "vexlo-draw: cannot write standard output: No space left on device" ] ||
+  fail "vexlo-draw >/dev/full: message '$err'"
+err="$("$replay" --script "$script" --trace - 2>&1 >/dev/full)"
+status=$?
+[ "$status" -eq 1 ] || fail "zanto-replay --trace - >/dev/full: exit $status, expected 1"
+[ "$err" = "zanto-replay: cannot write standard output: No space left on device" ] ||
+  fail "zanto-replay --trace - >/dev/full: message '$err'"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "output path checks passed"
