@@ -96,6 +96,7 @@ std::string mnemonic_label(const char* text, size_t length) {
 
 // GTK changes a mark by activating the item again: that activation is no command.
 void set_mark(GtkMenuEntry* entry, bool checked) {
+  if (entry->item == nullptr) return;  // the window and its menu are gone
   entry->setting_mark = true;
   gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry->item), checked);
   entry->setting_mark = false;
@@ -302,6 +303,44 @@ gboolean on_graphics_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// GDK warns once when another client destroys one of our windows; the destroy handlers below
+// end the program as after a close, so that warning says nothing the player needs. Every other
+// message goes on to GLib's own writer.
+GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize count,
+                           gpointer data) {
+  const char* domain = "";
+  const char* message = "";
+  for (gsize i = 0; i < count; ++i) {
+    if (fields[i].length != -1) continue;  // only text fields are compared
+    if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
+      domain = static_cast<const char*>(fields[i].value);
+    if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+      message = static_cast<const char*>(fields[i].value);
+  }
+  if (std::strcmp(domain, "Gdk") == 0 && std::strstr(message, "unexpectedly destroyed") != nullptr)
+    return G_LOG_WRITER_HANDLED;
+  return g_log_writer_default(level, fields, count, data);
+}
+
+// The graphics window destroyed without a close request (another X client destroyed it): the
+// program ends as after a close. Nothing may touch its widgets again.
+void on_graphics_destroy(GtkWidget*, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  system->graphics_window = nullptr;
+  system->graphics_area = nullptr;
+  for (GtkMenuEntry& entry : system->menu) entry.item = nullptr;
+  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_DESTROY);
+}
+
+void on_text_destroy(GtkWidget*, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  system->text_window = nullptr;
+  system->text_area = nullptr;
+  system->text_closed = true;
+  system->pump().text_paint_pending = false;
+  system->pump().text_paintable = false;
+}
+
 // Closed for good: hidden, and no later show brings it back.
 gboolean on_text_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
@@ -360,6 +399,12 @@ int32_t GtkWindowSystem::screen_height() {
 }
 
 void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
+  // GLib takes a writer once per process.
+  static const bool log_writer_set = [] {
+    g_log_set_writer_func(write_log, nullptr, nullptr);
+    return true;
+  }();
+  (void)log_writer_set;
   client_width = std::max<int32_t>(1, layout.client_width);
   client_height = std::max<int32_t>(1, layout.client_height);
   text_width = std::max<int32_t>(1, layout.text_width);
@@ -410,6 +455,7 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   g_signal_connect(graphics_window, "key-press-event", G_CALLBACK(on_key), this);
   g_signal_connect(graphics_window, "key-release-event", G_CALLBACK(on_key), this);
   g_signal_connect(graphics_window, "delete-event", G_CALLBACK(on_graphics_delete), this);
+  g_signal_connect(graphics_window, "destroy", G_CALLBACK(on_graphics_destroy), this);
 
   text_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(text_window), layout.text_title);
@@ -424,11 +470,12 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   g_signal_connect(text_window, "key-press-event", G_CALLBACK(on_key), this);
   g_signal_connect(text_window, "key-release-event", G_CALLBACK(on_key), this);
   g_signal_connect(text_window, "delete-event", G_CALLBACK(on_text_delete), this);
+  g_signal_connect(text_window, "destroy", G_CALLBACK(on_text_destroy), this);
 }
 
 void GtkWindowSystem::show_windows() {
   if (graphics_window == nullptr) return;
-  if (!text_closed) gtk_widget_show_all(text_window);
+  if (!text_closed && text_window != nullptr) gtk_widget_show_all(text_window);
   gtk_widget_show_all(graphics_window);
   int32_t width = 0, height = 0;
   text_window_client_size(&width, &height);
@@ -490,7 +537,7 @@ PlatformMessage GtkWindowSystem::next_message() {
 }
 
 void GtkWindowSystem::present_picture(const Surface& picture) {
-  if (picture_surface == nullptr) return;
+  if (picture_surface == nullptr || graphics_area == nullptr) return;
   copy_into(picture_surface, picture);
   graphics_own_draw = gtk_widget_get_mapped(graphics_area);
   gtk_widget_queue_draw(graphics_area);
