@@ -254,6 +254,15 @@ status=$?
 [ "$err" = "zanto-replay: cannot write standard output: No space left on device" ] ||
   fail "zanto-replay --trace - >/dev/full: message '$err'"
 
+# --- echoed input: a bad line's terminal escapes, high bytes and NUL bytes are escaped ---
+printf 'pixel 1 0 0\n\033]0;owned\007\000x\377 1 2 3\n' >"$work/hostile.txt"
+err="$("$draw" "$work/hostile.txt" 2>&1 >/dev/null)"
+status=$?
+[ "$status" -eq 2 ] || fail "hostile line: exit $status, expected 2"
+want="vexlo-draw: $work/hostile.txt: line 2: unknown call \"\\x1b]0;owned\\x07\\x00x\\xff\""
+[ "$err" = "$want" ] || fail "hostile line: message '$err', expected '$want'"
+LC_ALL=C grep -q '[^[:print:]]' <<<"$err" && fail "hostile line: a raw byte reached standard error"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
