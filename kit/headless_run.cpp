@@ -165,7 +165,6 @@ bool open_files(vexlo_run_record& run, std::string* error) {
       }
     }
   }
-  if (!run.frames.empty() && !check_frames_directory(run.frames, error)) return false;
   for (const auto& [path, out] : outputs) {
     std::string why;
     if (!path->empty() && !output_open(*out, *path, &why)) {
@@ -173,7 +172,8 @@ bool open_files(vexlo_run_record& run, std::string* error) {
       return false;
     }
   }
-  return true;
+  // Last, as it may make the directory: a run refused for another file leaves none behind.
+  return run.frames.empty() || check_frames_directory(run.frames, error);
 }
 
 // Writes a picture into its opened output and puts it in place; false with the message.

@@ -165,6 +165,11 @@ for other in "$work/link.png" "$work/hard.png"; do
 done
 [ -L "$work/link.png" ] || fail "the symbolic link was replaced"
 
+# A run refused for one output makes nothing for the others: no frames directory appears.
+"$replay" --script "$script" --frames "$work/new-frames" --png "$work/no/such/dir/final.png" 2>/dev/null
+[ "$?" -eq 2 ] || fail "a refused run with --frames: exit status is not 2"
+[ ! -e "$work/new-frames" ] || fail "a refused run made its frames directory"
+
 # A write that fails part-way leaves the earlier file as it was and no temporary file (a file-size
 # limit of 1 KiB, its signal ignored, stands for a full disk).
 printf 'old contents\n' >"$work/kept.png"
