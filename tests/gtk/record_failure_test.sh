@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Ctrl+R where the script cannot be written, in the real window: one clear line on standard error
+# each time, and the recording is not on (a second Ctrl+R tries again instead of stopping a
+# recording). Read-only directories are tried as a normal user: root writes anywhere.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+game="$ZK_BINARY_DIR/app/zanto-korvelim"
+[ -x "$game" ] || fail "no $game"
+zk_start_display
+chmod 755 "$zk_work"
+
+as_user=(env)
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  "${as_user[@]}" test -x "$game" || as_user=()
+fi
+
+run_case() {
+  local name="$1" reason="$2"
+  shift 2
+  local dir="$zk_work/$name"
+  (cd "$dir" && exec "$@" "$game") >"$zk_work/$name.out" 2>"$zk_work/$name.err" &
+  zk_program_pid=$!
+  wait_for 10 has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
+  local graphics
+  graphics=$(window_of "VEXLO Graphics")
+  xdotool windowfocus --sync "$graphics"
+  local line="zanto-korvelim: Cannot open script file VEXLO.SCR for writing: $reason"
+  xdotool key --delay 30 ctrl+r
+  wait_for 5 grep -qxF "$line" "$zk_work/$name.err" || fail "$name: no line '$line' after Ctrl+R"
+  xdotool key --delay 30 ctrl+r
+  wait_for 5 test "$(grep -cxF "$line" "$zk_work/$name.err")" -eq 2 ||
+    fail "$name: a second Ctrl+R did not try again (was a recording on?)"
+  xdotool key --delay 30 ctrl+q
+  zk_wait_exit 10 "zanto-korvelim ($name)"
+  [ "$zk_status" -eq 0 ] || fail "$name: exit status $zk_status"
+  [ "$(wc -l <"$zk_work/$name.err")" -eq 2 ] || fail "$name: more on standard error than the two lines"
+  [ ! -f "$dir/VEXLO.SCR" ] || fail "$name: a script file was written"
+}
+
+mkdir -p "$zk_work/directory/VEXLO.SCR"
+run_case directory "Is a directory" env
+
+if [ "${#as_user[@]}" -eq 0 ]; then
+  echo "SKIP: read-only directory: cannot run the game as a normal user here"
+else
+  mkdir "$zk_work/read-only"
+  chmod 555 "$zk_work/read-only"
+  run_case read-only "Permission denied" "${as_user[@]}"
+fi
+echo "record failure test passed"
