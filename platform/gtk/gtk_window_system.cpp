@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_scale.h"
+
 namespace {
 
 constexpr int32_t NO_CHAR = -1;
@@ -53,6 +55,10 @@ struct GtkWindowSystem final : WindowSystem {
   GtkWidget* text_area = nullptr;
   int32_t client_width = 601;
   int32_t client_height = 501;
+  // GTK draws in logical pixels of display_scale device pixels each; the picture is shown with
+  // picture_scale device pixels per pixel, which is less when the display's scale would not fit.
+  int32_t display_scale = 1;
+  int32_t picture_scale = 1;
   int32_t text_width = 601;
   int32_t text_height = 300;
   bool text_closed = false;
@@ -235,8 +241,10 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
-  const auto client = [](double v) {
-    return static_cast<int32_t>(std::clamp(std::floor(v), 0.0, 65535.0));
+  // From logical pixels to the picture's.
+  const double to_picture = static_cast<double>(system->display_scale) / system->picture_scale;
+  const auto client = [to_picture](double v) {
+    return static_cast<int32_t>(std::clamp(std::floor(v * to_picture), 0.0, 65535.0));
   };
   queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, client(event->x),
                 client(event->y));
@@ -254,8 +262,9 @@ gboolean on_motion(GtkWidget* widget, GdkEventMotion*, gpointer data) {
   return FALSE;
 }
 
-void paint_surface(cairo_t* cr, cairo_surface_t* surface) {
+void paint_surface(cairo_t* cr, cairo_surface_t* surface, double scale = 1.0) {
   if (surface == nullptr) return;
+  cairo_scale(cr, scale, scale);
   cairo_set_source_surface(cr, surface, 0, 0);
   // On a scaled screen the picture grows by whole factors and must stay sharp.
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -266,7 +275,8 @@ gboolean on_graphics_draw(GtkWidget*, cairo_t* cr, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
-  paint_surface(cr, system->picture_surface);
+  paint_surface(cr, system->picture_surface,
+                static_cast<double>(system->picture_scale) / system->display_scale);
   if (system->graphics_own_draw) {
     system->graphics_own_draw = false;
   } else {
@@ -356,6 +366,32 @@ gboolean on_timer(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// The display's scale where the graphics window opens, and the whole factor its picture takes
+// there: the display's own unless the window would not fit the monitor's work area.
+void choose_picture_scale(GtkWindowSystem* system, int32_t x, int32_t y, GtkWidget* menu_bar) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor =
+      display != nullptr ? gdk_display_get_monitor_at_point(display, x, y) : nullptr;
+  if (monitor == nullptr) return;
+  const int32_t scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(monitor, &work);
+  // A hidden widget asks for no room; the window shows it anyway.
+  gtk_widget_show_all(menu_bar);
+  int menu_height = 0;
+  gtk_widget_get_preferred_height(menu_bar, nullptr, &menu_height);
+  system->display_scale = scale;
+  system->picture_scale =
+      window_scale_factor(scale, system->client_width, system->client_height,
+                          int64_t{work.width} * scale, int64_t{work.height - menu_height} * scale);
+}
+
+// Logical pixels that hold n picture pixels, rounded up.
+int32_t logical_size(const GtkWindowSystem* system, int32_t n) {
+  return static_cast<int32_t>((int64_t{n} * system->picture_scale + system->display_scale - 1) /
+                              system->display_scale);
+}
+
 // Copies the top-left of a surface into a cairo image of the same pixel layout.
 void copy_into(cairo_surface_t* target, const Surface& source) {
   cairo_surface_flush(target);
@@ -440,8 +476,10 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   }
   gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
 
+  choose_picture_scale(this, layout.graphics_x, layout.graphics_y, menu_bar);
   graphics_area = gtk_drawing_area_new();
-  gtk_widget_set_size_request(graphics_area, client_width, client_height);
+  gtk_widget_set_size_request(graphics_area, logical_size(this, client_width),
+                              logical_size(this, client_height));
   // Keeps the area at its own size even if the menu bar is wider.
   gtk_widget_set_halign(graphics_area, GTK_ALIGN_START);
   gtk_widget_set_valign(graphics_area, GTK_ALIGN_START);
@@ -492,8 +530,14 @@ void GtkWindowSystem::graphics_client_size(int32_t* width, int32_t* height) {
     const int allocated_height = gtk_widget_get_allocated_height(graphics_area);
     // Before the first layout GTK reports 1 x 1.
     if (allocated_width > 1 && allocated_height > 1) {
-      *width = allocated_width;
-      *height = allocated_height;
+      // In picture pixels; the area rounded up to whole logical pixels is the picture's size.
+      const auto picture_pixels = [this](int allocated, int32_t requested) {
+        return allocated == logical_size(this, requested)
+                   ? requested
+                   : static_cast<int32_t>(int64_t{allocated} * display_scale / picture_scale);
+      };
+      *width = picture_pixels(allocated_width, client_width);
+      *height = picture_pixels(allocated_height, client_height);
     }
   }
 }
