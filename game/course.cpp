@@ -89,9 +89,7 @@ void level_step(Game& g) {
     g.level_banner_passes = 0;
   }
   if (g.level_banner_passes < 20) {
-    vexlo_draw_rectangle(VEXLO_GRAY_50, 40, 12, -40, -12, 0);
-    vexlo_draw_rectangle(VEXLO_BLACK, 40, 12, -40, -12, 1);
-    vexlo_draw_rectangle(VEXLO_BLACK, 38, 10, -38, -10, 1);
+    draw_centred_panel(40, 12);
     vexlo_draw_formatted_text(VEXLO_WHITE, -23, -9, 15, "Level %d", g.level);
     g.level_banner_passes += 1;
   }
@@ -129,9 +127,7 @@ void game_over_step(Game& g) {
   g.game_over_recorded = 1;
   for (Truck& t : g.trucks) t.armed = 0;
 
-  vexlo_draw_rectangle(VEXLO_GRAY_50, 100, 80, -100, -80, 0);
-  vexlo_draw_rectangle(VEXLO_BLACK, 100, 80, -100, -80, 1);
-  vexlo_draw_rectangle(VEXLO_BLACK, 98, 78, -98, -78, 1);
+  draw_centred_panel(100, 80);
   draw_menu_button(-50, -60);
   vexlo_draw_text(VEXLO_WHITE, -75, -68, 12, "New Game");
   draw_menu_button(50, -60);
@@ -144,9 +140,7 @@ void game_over_step(Game& g) {
 }
 
 void draw_high_scores(const Game& g) {
-  vexlo_draw_rectangle(VEXLO_GRAY_50, 100, 100, -100, -100, 0);
-  vexlo_draw_rectangle(VEXLO_BLACK, 100, 100, -100, -100, 1);
-  vexlo_draw_rectangle(VEXLO_BLACK, 98, 98, -98, -98, 1);
+  draw_centred_panel(100, 100);
   vexlo_draw_text(VEXLO_WHITE, -35, 80, 15, "High Scores");
   draw_menu_button(0, -85);
   vexlo_draw_text(VEXLO_WHITE, -10, -92, 12, "Back");

@@ -10,6 +10,7 @@
 #include "game/battle.h"
 #include "game/course.h"
 #include "game/game.h"
+#include "game/menu_items.h"
 #include "game/menus.h"
 #include "game/title.h"
 #include "kit/vexlo.h"
@@ -18,17 +19,8 @@
 
 namespace {
 
-// Inclusive kit-coordinate ranges of a button or menu area.
-struct Area {
-  int32_t x_min, x_max, y_min, y_max;
-};
-
-bool inside(const Area& area, int32_t x, int32_t y) {
-  return x >= area.x_min && x <= area.x_max && y >= area.y_min && y <= area.y_max;
-}
-
-constexpr Area kPlayGameButton = {-49, 49, -119, -101};
-constexpr Area kQuitButton = {-49, 49, -149, -131};
+constexpr Area PLAY_GAME_BUTTON = {-49, 49, -119, -101};
+constexpr Area QUIT_BUTTON = {-49, 49, -149, -131};
 
 void clear_picture() {
   vexlo_draw_rectangle(VEXLO_BLACK, WORLD_RIGHT, WORLD_TOP, WORLD_LEFT, WORLD_BOTTOM, 0);
@@ -51,45 +43,11 @@ void open_only(Game& g, int32_t Game::*menu) {
   g.*menu = 1;
 }
 
-void choose_difficulty(Game& g, int32_t building_count) {
-  g.options_menu_open = 0;
-  g.building_count = building_count;
-  init_building_debris(g);
-  generate_city(g);
-  run_animation();
-}
-
-void jump_to_level(Game& g, int32_t level) {
-  g.level = level;
-  g.levels_menu_open = 0;
-  g.level_banner_passes = 0;
-  run_animation();
-}
-
-int32_t next_colour(int32_t colour) {
-  return colour >= VEXLO_GRAY_20 ? 0 : colour + 1;
-}
-
 bool always(const Game&) {
   return true;
 }
-bool file_open(const Game& g) {
-  return g.file_menu_open == 1;
-}
-bool options_open(const Game& g) {
-  return g.options_menu_open == 1;
-}
-bool difficulty_open(const Game& g) {
-  return g.options_menu_open == 1 && g.level == 1;
-}
 bool high_scores_open(const Game& g) {
   return g.high_scores_open == 1;
-}
-bool levels_open(const Game& g) {
-  return g.levels_menu_open == 1;
-}
-bool scenery_open(const Game& g) {
-  return g.scenery_menu_open == 1;
 }
 bool help_open(const Game& g) {
   return g.help_open == 1;
@@ -98,143 +56,99 @@ bool game_over_shown(const Game& g) {
   return g.game_over == 1;
 }
 
-// One row of the click table: its area, the further condition and the effect.
+// One row of the click table: a drop-down item, or an area with its further condition and effect.
 struct ClickRow {
+  const MenuItemRow* item;
   Area area;
   bool (*when)(const Game&);
   void (*effect)(Game&, int32_t x, int32_t y);
 };
 
+constexpr ClickRow item(const MenuItemRow& row) {
+  return {&row, {}, nullptr, nullptr};
+}
+
 // Every row is tested on its own, in order, with the flags as earlier rows of the same click
 // left them; one click may satisfy several rows.
-const ClickRow kClickTable[] = {
+constexpr ClickRow CLICK_TABLE[] = {
     // File.
-    {{-237, -158, 225, 251},
+    {nullptr,
+     {-237, -158, 225, 251},
      always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::file_menu_open); }},
-    {{-237, -158, 177, 197}, file_open, [](Game& g, int32_t, int32_t) { g.quit_pending = 1; }},
-    {{-237, -158, 199, 219},
-     file_open,
-     [](Game& g, int32_t, int32_t) {
-       g.file_menu_open = 0;
-       run_animation();
-       new_game(g);
-     }},
-    {{-237, -158, 155, 175},
-     file_open,
-     [](Game& g, int32_t, int32_t) {
-       g.file_menu_open = 0;
-       run_animation();
-     }},
+    item(FILE_MENU_ITEMS[FILE_QUIT]),
+    item(FILE_MENU_ITEMS[FILE_NEW_GAME]),
+    item(FILE_MENU_ITEMS[FILE_RESUME]),
     // Options.
-    {{-138, -59, 225, 251},
+    {nullptr,
+     {-138, -59, 225, 251},
      always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::options_menu_open); }},
-    {{-138, -59, 199, 219},
-     difficulty_open,
-     [](Game& g, int32_t, int32_t) { choose_difficulty(g, 100); }},
-    {{-138, -59, 177, 197},
-     difficulty_open,
-     [](Game& g, int32_t, int32_t) { choose_difficulty(g, 50); }},
-    {{-138, -59, 155, 175},
-     difficulty_open,
-     [](Game& g, int32_t, int32_t) { choose_difficulty(g, 20); }},
-    {{-138, -59, 133, 153},
-     options_open,
-     [](Game& g, int32_t, int32_t) {
-       g.options_menu_open = 0;
-       g.high_scores_open = 1;
-       vexlo_set_animation(VEXLO_STOP_ANIMATION);
-     }},
+    item(OPTIONS_MENU_ITEMS[OPTIONS_EASY]),
+    item(OPTIONS_MENU_ITEMS[OPTIONS_MEDIUM]),
+    item(OPTIONS_MENU_ITEMS[OPTIONS_HARD]),
+    item(OPTIONS_MENU_ITEMS[OPTIONS_HIGH_SCORES]),
     // Back of the high-score window: the Options menu comes back, and its pass stops again.
-    {{-39, 39, -93, -77},
+    {nullptr,
+     {-39, 39, -93, -77},
      high_scores_open,
      [](Game& g, int32_t, int32_t) {
        g.high_scores_open = 0;
        run_animation();
        g.options_menu_open = 1;
      }},
-    {{-138, -59, 111, 131},
-     options_open,
-     [](Game& g, int32_t, int32_t) {
-       g.options_menu_open = 0;
-       run_animation();
-     }},
+    item(OPTIONS_MENU_ITEMS[OPTIONS_RESUME]),
     // Levels.
-    {{-39, 39, 225, 251},
+    {nullptr,
+     {-39, 39, 225, 251},
      always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::levels_menu_open); }},
-    {{-39, 39, 199, 219},
-     [](const Game& g) { return g.levels_menu_open == 1 && g.level < 5; },
-     [](Game& g, int32_t, int32_t) { jump_to_level(g, 5); }},
-    {{-39, 39, 177, 197},
-     [](const Game& g) { return g.levels_menu_open == 1 && g.level < 10; },
-     [](Game& g, int32_t, int32_t) { jump_to_level(g, 10); }},
-    {{-39, 39, 155, 175},
-     [](const Game& g) { return g.levels_menu_open == 1 && g.level < 15; },
-     [](Game& g, int32_t, int32_t) { jump_to_level(g, 15); }},
-    {{-39, 39, 133, 153},
-     levels_open,
-     [](Game& g, int32_t, int32_t) {
-       g.levels_menu_open = 0;
-       run_animation();
-     }},
-    // Scenery: its items leave the menu open, except Resume.
-    {{60, 137, 225, 251},
+    item(LEVELS_MENU_ITEMS[LEVELS_5]),
+    item(LEVELS_MENU_ITEMS[LEVELS_10]),
+    item(LEVELS_MENU_ITEMS[LEVELS_15]),
+    item(LEVELS_MENU_ITEMS[LEVELS_RESUME]),
+    // Scenery.
+    {nullptr,
+     {60, 137, 225, 251},
      always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::scenery_menu_open); }},
-    {{60, 137, 177, 197}, scenery_open, [](Game& g, int32_t, int32_t) { g.night = 1; }},
-    {{60, 137, 199, 219}, scenery_open, [](Game& g, int32_t, int32_t) { g.night = 0; }},
-    {{60, 137, 155, 175},
-     scenery_open,
-     [](Game& g, int32_t, int32_t) { g.truck_colour = next_colour(g.truck_colour); }},
-    {{60, 137, 133, 153},
-     scenery_open,
-     [](Game& g, int32_t, int32_t) {
-       g.enemy_colour = next_colour(g.enemy_colour);
-       init_aircraft_debris(g);
-     }},
-    {{60, 137, 111, 131},
-     scenery_open,
-     [](Game& g, int32_t, int32_t) {
-       g.truck_colour = VEXLO_FOREST_GREEN;
-       g.enemy_colour = VEXLO_FOREST_GREEN;
-       init_aircraft_debris(g);
-     }},
-    {{60, 137, 89, 109},
-     scenery_open,
-     [](Game& g, int32_t, int32_t) { g.lit_windows = g.lit_windows != 1 ? 1 : 0; }},
-    {{60, 137, 67, 87},
-     scenery_open,
-     [](Game& g, int32_t, int32_t) {
-       g.scenery_menu_open = 0;
-       run_animation();
-     }},
+    item(SCENERY_MENU_ITEMS[SCENERY_NIGHT]),
+    item(SCENERY_MENU_ITEMS[SCENERY_DAY]),
+    item(SCENERY_MENU_ITEMS[SCENERY_CHANGE_TRUCKS]),
+    item(SCENERY_MENU_ITEMS[SCENERY_CHANGE_ENEMY]),
+    item(SCENERY_MENU_ITEMS[SCENERY_RESTORE_COLOR]),
+    item(SCENERY_MENU_ITEMS[SCENERY_WINDOWS]),
+    item(SCENERY_MENU_ITEMS[SCENERY_RESUME]),
     // Help.
-    {{158, 237, 225, 251},
+    {nullptr,
+     {158, 237, 225, 251},
      always,
      [](Game& g, int32_t, int32_t) {
        g.help_open = 1;
        g.help_page = 1;
        close_drop_downs(g);
      }},
-    {{-89, -11, -68, -52},
+    {nullptr,
+     {-89, -11, -68, -52},
      [](const Game& g) { return g.help_open == 1 && g.help_page == 1; },
      [](Game& g, int32_t, int32_t) { g.help_page = 2; }},
-    {{11, 89, -68, -52},
+    {nullptr,
+     {11, 89, -68, -52},
      help_open,
      [](Game& g, int32_t, int32_t) {
        g.help_open = 0;
        run_animation();
      }},
     // The game-over window's buttons share their areas with Help's.
-    {{11, 89, -68, -52},
+    {nullptr,
+     {11, 89, -68, -52},
      game_over_shown,
      [](Game& g, int32_t, int32_t) {
        g.game_over = 0;
        g.quit_pending = 1;
      }},
-    {{-89, -11, -85, -51},
+    {nullptr,
+     {-89, -11, -85, -51},
      game_over_shown,
      [](Game& g, int32_t, int32_t) {
        g.game_over = 0;
@@ -244,7 +158,8 @@ const ClickRow kClickTable[] = {
        new_game(g);
      }},
     // Last, for every click: the selected truck fires if it may.
-    {{-285, 285, -235, 219},
+    {nullptr,
+     {-285, 285, -235, 219},
      always,
      [](Game& g, int32_t x, int32_t y) { fire_truck(g.trucks[g.selected_truck], x, y); }},
 };
@@ -292,11 +207,11 @@ bool title_event(Game& g, int32_t kind, int32_t x, int32_t y) {
       return false;
     case VEXLO_MOUSE:
     case VEXLO_KBD:
-      if (inside(kPlayGameButton, x, y) && g.title_ready == 1) {
+      if (inside(PLAY_GAME_BUTTON, x, y) && g.title_ready == 1) {
         new_game(g);
         return true;
       }
-      if (inside(kQuitButton, x, y) && g.title_ready == 1) {
+      if (inside(QUIT_BUTTON, x, y) && g.title_ready == 1) {
         g.quit_pending = 1;
         return true;
       }
@@ -353,8 +268,12 @@ void play_phase(Game& g) {
 }
 
 void handle_click(Game& g, int32_t x, int32_t y) {
-  for (const ClickRow& row : kClickTable) {
-    if (inside(row.area, x, y) && row.when(g)) row.effect(g, x, y);
+  for (const ClickRow& row : CLICK_TABLE) {
+    if (row.item != nullptr) {
+      if (answers(*row.item, g, x, y)) row.item->effect(g);
+    } else if (inside(row.area, x, y) && row.when(g)) {
+      row.effect(g, x, y);
+    }
   }
 }
 
