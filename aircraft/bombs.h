@@ -13,5 +13,6 @@ struct BombReport {
 
 // Release, fall, landing, then impact or bomb drawing, for one bomber.
 BombReport bomb_steps(Bomber& b, int32_t enemy_colour);
-// The next picture of the bomber's impact; ends the impact after the last.
+// The next picture of the bomber's impact. Not only draws: it grows the impact, and after the
+// last picture ends it and clears the bomb's landing and fall.
 void draw_impact(Bomber& b);

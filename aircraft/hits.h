@@ -1,5 +1,6 @@
 // Bursts against aircraft, the debris of aircraft brought down, and what the hits score.
-// The pass calls these once per truck j, after truck j's burst has been drawn.
+// The pass calls update_debris_set and (through hit_test_burst) hit_aircraft_in_burst once per
+// truck j, around truck j's burst; a new game and a new enemy colour call init_aircraft_debris.
 #pragma once
 
 #include <cstdint>

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "city/city_records.h"
 #include "kit/vexlo.h"
 #include "world/game_math.h"
+#include "world/shape.h"
 
 namespace {
 
@@ -29,140 +31,110 @@ const PolarPoint GUN_POLAR[6] = {
     {std::sqrt(130.0), 6.016933258},  {std::sqrt(160.0), 5.961434753},
 };
 
-enum Kind { TRIANGLE, RECTANGLE, LINE, CIRCLE, PIXEL };
+// The gun's computed points, GUN_G1..GUN_G6 then GUN_Q and GUN_R, as gun_points gives them.
+enum GunPointName { GUN_G1, GUN_G2, GUN_G3, GUN_G4, GUN_G5, GUN_G6, GUN_Q, GUN_R, GUN_POINT_COUNT };
 
-// Where a primitive's points come from: offsets (a, b) from the truck's reference point with a
-// mirrored by facing, or the gun's computed points, a naming one of them.
-enum Frame { BODY, GUN };
+constexpr int32_t TRUCK_COLOUR = SHAPE_OWN_COLOUR;
 
-enum GunPointName { G1, G2, G3, G4, G5, G6, Q, R };
-
-constexpr int32_t C = -1;  // the truck colour
-
-struct Vertex {
-  int32_t a, b;
+// The gun, drawn first: each point's a names one of the gun's computed points.
+constexpr ShapeItem GUN_SHAPE[] = {
+    shape_triangle(TRUCK_COLOUR, {GUN_G1, 0}, {GUN_G2, 0}, {GUN_G3, 0}),
+    shape_triangle(TRUCK_COLOUR, {GUN_G4, 0}, {GUN_G2, 0}, {GUN_G3, 0}),
+    shape_line(VEXLO_BLACK, {GUN_G4, 0}, {GUN_G3, 0}, 1),
+    shape_line(VEXLO_BLACK, {GUN_G2, 0}, {GUN_G1, 0}, 1),
+    shape_line(VEXLO_BLACK, {GUN_G4, 0}, {GUN_G2, 0}, 1),
+    shape_line(VEXLO_BLACK, {GUN_G3, 0}, {GUN_G1, 0}, 1),
+    shape_line(VEXLO_BLACK, {GUN_G5, 0}, {GUN_R, 0}, 1),
+    shape_line(TRUCK_COLOUR, {GUN_R, 0}, {GUN_Q, 0}, 2),
+    shape_rectangle(VEXLO_BLACK, {GUN_G5, 0}, {GUN_G6, 0}),
 };
 
-struct Primitive {
-  Kind kind;
-  int32_t colour;
-  Frame frame;
-  Vertex p[3];
-  int32_t width;  // 0 filled; a circle's radius
+// The body over the gun: offsets from the truck's reference point, mirrored by its facing.
+constexpr ShapeItem BODY_SHAPE[] = {
+    shape_rectangle(VEXLO_BROWN, {-28, 6}, {20, 4}),
+    shape_circle(VEXLO_BLACK, {-24, 3}, 3),
+    shape_circle(VEXLO_BLACK, {-16, 3}, 3),
+    shape_circle(VEXLO_BLACK, {-8, 3}, 3),
+    shape_circle(VEXLO_BLACK, {8, 3}, 3),
+    shape_circle(VEXLO_BLACK, {16, 3}, 3),
+    shape_circle(VEXLO_OLIVE, {-24, 3}, 1),
+    shape_circle(VEXLO_OLIVE, {-16, 3}, 1),
+    shape_circle(VEXLO_OLIVE, {-8, 3}, 1),
+    shape_circle(VEXLO_OLIVE, {8, 3}, 1),
+    shape_circle(VEXLO_OLIVE, {16, 3}, 1),
+    shape_rectangle(TRUCK_COLOUR, {-30, 6}, {-29, 2}),
+    shape_rectangle(TRUCK_COLOUR, {-28, 9}, {26, 7}),
+    shape_line(TRUCK_COLOUR, {-4, 6}, {-3, 6}, 1),
+    shape_pixel(TRUCK_COLOUR, {-29, 7}),
+    shape_pixel(TRUCK_COLOUR, {-28, 6}),
+    shape_pixel(TRUCK_COLOUR, {-20, 6}),
+    shape_pixel(TRUCK_COLOUR, {-12, 6}),
+    shape_pixel(TRUCK_COLOUR, {-3, 5}),
+    shape_triangle(VEXLO_OLIVE, {-27, 16}, {-28, 7}, {-23, 7}),
+    shape_rectangle(VEXLO_BLACK, {-6, 11}, {-5, 10}),
+    shape_rectangle(VEXLO_OLIVE, {-2, 6}, {2, 1}),
+    shape_rectangle(TRUCK_COLOUR, {0, 16}, {5, 7}),
+    shape_line(TRUCK_COLOUR, {3, 6}, {4, 6}, 1),
+    shape_pixel(TRUCK_COLOUR, {3, 4}),
+    shape_rectangle(VEXLO_BLACK, {8, 16}, {9, 15}),
+    shape_rectangle(VEXLO_OLIVE, {7, 14}, {10, 9}),
+    shape_line(VEXLO_BLACK, {11, 12}, {11, 7}, 0),
+    shape_line(VEXLO_BLACK, {6, 12}, {6, 7}, 1),
+    shape_pixel(VEXLO_BLACK, {8, 17}),
+    shape_rectangle(TRUCK_COLOUR, {9, 12}, {11, 7}),
+    shape_rectangle(TRUCK_COLOUR, {12, 18}, {18, 7}),
+    shape_rectangle(TRUCK_COLOUR, {19, 10}, {26, 7}),
+    shape_line(TRUCK_COLOUR, {19, 16}, {20, 16}, 1),
+    shape_line(TRUCK_COLOUR, {19, 12}, {24, 12}, 1),
+    shape_line(TRUCK_COLOUR, {19, 11}, {25, 11}, 1),
+    shape_line(TRUCK_COLOUR, {20, 6}, {25, 6}, 1),
+    shape_line(TRUCK_COLOUR, {21, 5}, {24, 5}, 1),
+    shape_line(TRUCK_COLOUR, {21, 4}, {23, 4}, 1),
+    shape_line(TRUCK_COLOUR, {21, 3}, {22, 3}, 1),
+    shape_pixel(TRUCK_COLOUR, {12, 6}),
+    shape_pixel(TRUCK_COLOUR, {19, 17}),
+    shape_pixel(TRUCK_COLOUR, {21, 2}),
+    shape_rectangle(VEXLO_BLACK, {13, 16}, {16, 15}),
+    shape_rectangle(VEXLO_BLACK, {19, 15}, {21, 13}),
+    shape_line(VEXLO_BLACK, {22, 14}, {22, 13}, 1),
+    shape_pixel(VEXLO_BLACK, {23, 13}),
+    shape_rectangle(VEXLO_BLACK, {-2, 6}, {2, 1}, 1),
+    shape_line(VEXLO_BLACK, {-29, 2}, {-29, 5}, 1),
+    shape_line(VEXLO_BLACK, {-27, 7}, {1, 7}, 1),
+    shape_line(VEXLO_BLACK, {5, 7}, {19, 7}, 1),
+    shape_line(VEXLO_BLACK, {21, 2}, {26, 7}, 1),
+    shape_line(VEXLO_BLACK, {26, 7}, {26, 10}, 1),
+    shape_line(VEXLO_BLACK, {26, 10}, {18, 19}, 1),
+    shape_line(VEXLO_BLACK, {18, 19}, {12, 19}, 1),
+    shape_line(VEXLO_BLACK, {12, 13}, {9, 13}, 1),
+    shape_line(VEXLO_BLACK, {13, 19}, {13, 12}, 1),
+    shape_line(VEXLO_BLACK, {21, 2}, {21, 5}, 1),
+    shape_line(VEXLO_BLACK, {21, 2}, {19, 7}, 1),
+    shape_rectangle(VEXLO_BLACK, {1, 17}, {5, 7}, 1),
+    shape_line(VEXLO_BLACK, {-28, 9}, {0, 9}, 1),
+    shape_line(VEXLO_BLACK, {9, 13}, {9, 7}, 1),
+    shape_line(VEXLO_BLACK, {7, 14}, {10, 14}, 1),
+    shape_line(VEXLO_BLACK, {-2, 4}, {-5, 7}, 1),
+    shape_triangle(VEXLO_BLACK, {-27, 16}, {-28, 7}, {-23, 7}, 1),
 };
 
-// Gun first, the body over it.
-constexpr Primitive TRUCK_SHAPE[] = {
-    {TRIANGLE, C, GUN, {{G1, 0}, {G2, 0}, {G3, 0}}, 0},
-    {TRIANGLE, C, GUN, {{G4, 0}, {G2, 0}, {G3, 0}}, 0},
-    {LINE, 0, GUN, {{G4, 0}, {G3, 0}}, 1},
-    {LINE, 0, GUN, {{G2, 0}, {G1, 0}}, 1},
-    {LINE, 0, GUN, {{G4, 0}, {G2, 0}}, 1},
-    {LINE, 0, GUN, {{G3, 0}, {G1, 0}}, 1},
-    {LINE, 0, GUN, {{G5, 0}, {R, 0}}, 1},
-    {LINE, C, GUN, {{R, 0}, {Q, 0}}, 2},
-    {RECTANGLE, 0, GUN, {{G5, 0}, {G6, 0}}, 0},
-
-    {RECTANGLE, 14, BODY, {{-28, 6}, {20, 4}}, 0},
-    {CIRCLE, 0, BODY, {{-24, 3}}, 3},
-    {CIRCLE, 0, BODY, {{-16, 3}}, 3},
-    {CIRCLE, 0, BODY, {{-8, 3}}, 3},
-    {CIRCLE, 0, BODY, {{8, 3}}, 3},
-    {CIRCLE, 0, BODY, {{16, 3}}, 3},
-    {CIRCLE, 21, BODY, {{-24, 3}}, 1},
-    {CIRCLE, 21, BODY, {{-16, 3}}, 1},
-    {CIRCLE, 21, BODY, {{-8, 3}}, 1},
-    {CIRCLE, 21, BODY, {{8, 3}}, 1},
-    {CIRCLE, 21, BODY, {{16, 3}}, 1},
-    {RECTANGLE, C, BODY, {{-30, 6}, {-29, 2}}, 0},
-    {RECTANGLE, C, BODY, {{-28, 9}, {26, 7}}, 0},
-    {LINE, C, BODY, {{-4, 6}, {-3, 6}}, 1},
-    {PIXEL, C, BODY, {{-29, 7}}, 0},
-    {PIXEL, C, BODY, {{-28, 6}}, 0},
-    {PIXEL, C, BODY, {{-20, 6}}, 0},
-    {PIXEL, C, BODY, {{-12, 6}}, 0},
-    {PIXEL, C, BODY, {{-3, 5}}, 0},
-    {TRIANGLE, 21, BODY, {{-27, 16}, {-28, 7}, {-23, 7}}, 0},
-    {RECTANGLE, 0, BODY, {{-6, 11}, {-5, 10}}, 0},
-    {RECTANGLE, 21, BODY, {{-2, 6}, {2, 1}}, 0},
-    {RECTANGLE, C, BODY, {{0, 16}, {5, 7}}, 0},
-    {LINE, C, BODY, {{3, 6}, {4, 6}}, 1},
-    {PIXEL, C, BODY, {{3, 4}}, 0},
-    {RECTANGLE, 0, BODY, {{8, 16}, {9, 15}}, 0},
-    {RECTANGLE, 21, BODY, {{7, 14}, {10, 9}}, 0},
-    {LINE, 0, BODY, {{11, 12}, {11, 7}}, 0},
-    {LINE, 0, BODY, {{6, 12}, {6, 7}}, 1},
-    {PIXEL, 0, BODY, {{8, 17}}, 0},
-    {RECTANGLE, C, BODY, {{9, 12}, {11, 7}}, 0},
-    {RECTANGLE, C, BODY, {{12, 18}, {18, 7}}, 0},
-    {RECTANGLE, C, BODY, {{19, 10}, {26, 7}}, 0},
-    {LINE, C, BODY, {{19, 16}, {20, 16}}, 1},
-    {LINE, C, BODY, {{19, 12}, {24, 12}}, 1},
-    {LINE, C, BODY, {{19, 11}, {25, 11}}, 1},
-    {LINE, C, BODY, {{20, 6}, {25, 6}}, 1},
-    {LINE, C, BODY, {{21, 5}, {24, 5}}, 1},
-    {LINE, C, BODY, {{21, 4}, {23, 4}}, 1},
-    {LINE, C, BODY, {{21, 3}, {22, 3}}, 1},
-    {PIXEL, C, BODY, {{12, 6}}, 0},
-    {PIXEL, C, BODY, {{19, 17}}, 0},
-    {PIXEL, C, BODY, {{21, 2}}, 0},
-    {RECTANGLE, 0, BODY, {{13, 16}, {16, 15}}, 0},
-    {RECTANGLE, 0, BODY, {{19, 15}, {21, 13}}, 0},
-    {LINE, 0, BODY, {{22, 14}, {22, 13}}, 1},
-    {PIXEL, 0, BODY, {{23, 13}}, 0},
-    {RECTANGLE, 0, BODY, {{-2, 6}, {2, 1}}, 1},
-    {LINE, 0, BODY, {{-29, 2}, {-29, 5}}, 1},
-    {LINE, 0, BODY, {{-27, 7}, {1, 7}}, 1},
-    {LINE, 0, BODY, {{5, 7}, {19, 7}}, 1},
-    {LINE, 0, BODY, {{21, 2}, {26, 7}}, 1},
-    {LINE, 0, BODY, {{26, 7}, {26, 10}}, 1},
-    {LINE, 0, BODY, {{26, 10}, {18, 19}}, 1},
-    {LINE, 0, BODY, {{18, 19}, {12, 19}}, 1},
-    {LINE, 0, BODY, {{12, 13}, {9, 13}}, 1},
-    {LINE, 0, BODY, {{13, 19}, {13, 12}}, 1},
-    {LINE, 0, BODY, {{21, 2}, {21, 5}}, 1},
-    {LINE, 0, BODY, {{21, 2}, {19, 7}}, 1},
-    {RECTANGLE, 0, BODY, {{1, 17}, {5, 7}}, 1},
-    {LINE, 0, BODY, {{-28, 9}, {0, 9}}, 1},
-    {LINE, 0, BODY, {{9, 13}, {9, 7}}, 1},
-    {LINE, 0, BODY, {{7, 14}, {10, 14}}, 1},
-    {LINE, 0, BODY, {{-2, 4}, {-5, 7}}, 1},
-    {TRIANGLE, 0, BODY, {{-27, 16}, {-28, 7}, {-23, 7}}, 1},
-};
-
-static_assert(sizeof(TRUCK_SHAPE) / sizeof(TRUCK_SHAPE[0]) == 74);
-
-Point resolve(const Truck& truck, const Point (&gun)[8], Frame frame, Vertex v) {
-  if (frame == GUN) return gun[v.a];
-  return {truck.x + v.a * truck.facing, truck.y + v.b};
-}
+static_assert(std::size(GUN_SHAPE) + std::size(BODY_SHAPE) == 74);
 
 void draw_truck(const Truck& truck, int32_t truck_colour) {
   const GunPoints gp = gun_points(truck);
-  const Point gun[8] = {gp.g[0], gp.g[1], gp.g[2], gp.g[3], gp.g[4], gp.g[5], gp.q, gp.r};
-  for (const Primitive& prim : TRUCK_SHAPE) {
-    const int32_t colour = prim.colour == C ? truck_colour : prim.colour;
-    const Point p0 = resolve(truck, gun, prim.frame, prim.p[0]);
-    const Point p1 = resolve(truck, gun, prim.frame, prim.p[1]);
-    const Point p2 = resolve(truck, gun, prim.frame, prim.p[2]);
-    switch (prim.kind) {
-      case TRIANGLE:
-        vexlo_draw_triangle(colour, p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, prim.width);
-        break;
-      case RECTANGLE:
-        vexlo_draw_rectangle(colour, p0.x, p0.y, p1.x, p1.y, prim.width);
-        break;
-      case LINE:
-        vexlo_draw_line(colour, p0.x, p0.y, p1.x, p1.y, prim.width);
-        break;
-      case CIRCLE:
-        vexlo_draw_circle(colour, p0.x, p0.y, prim.width);
-        break;
-      case PIXEL:
-        vexlo_draw_pixel(colour, p0.x, p0.y);
-        break;
+  const Point gun[GUN_POINT_COUNT] = {gp.g[0], gp.g[1], gp.g[2], gp.g[3],
+                                      gp.g[4], gp.g[5], gp.q,    gp.r};
+  // The gun's points stand where they were computed: its items are drawn from the origin.
+  ShapeItem placed_gun[std::size(GUN_SHAPE)];
+  for (size_t i = 0; i < std::size(GUN_SHAPE); ++i) {
+    placed_gun[i] = GUN_SHAPE[i];
+    for (int32_t k = 0; k < placed_gun[i].count; ++k) {
+      const Point& p = gun[GUN_SHAPE[i].points[k].a];
+      placed_gun[i].points[k] = {p.x, p.y};
     }
   }
+  draw_shape(placed_gun, {0, 0}, 1, truck_colour);
+  draw_shape(BODY_SHAPE, {truck.x, truck.y}, truck.facing, truck_colour);
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ void new_game(Game& g) {
 }
 
 void generate_mountains(Game& g) {
-  static const int32_t colours[3] = {VEXLO_BROWN, VEXLO_DUSTY_PLUM, VEXLO_PURPLE};
+  static constexpr int32_t MOUNTAIN_COLOURS[3] = {VEXLO_BROWN, VEXLO_DUSTY_PLUM, VEXLO_PURPLE};
   for (Mountain& m : g.mountains) {
-    m.colour = colours[game_rand() % 3];
+    m.colour = MOUNTAIN_COLOURS[game_rand() % 3];
     m.corner1.x = game_rand() % 200 + 300;
     m.corner2.x = game_rand() % 300 - 500;
     m.peak.x = game_rand() % 500 - 250;

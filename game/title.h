@@ -1,9 +1,13 @@
-// The intro explosion and the title screen, one step per periodic tick of the title phase.
+// The intro explosion and the title screen. title_event calls these on each periodic tick of the
+// title phase: draw_title_screen once the title is ready, then intro_step while the intro runs
+// and title_step after it.
 #pragma once
 
 struct Game;
 
 void intro_step(Game& g);
 void title_step(Game& g);
+// Draws the two title planes and moves them toward the centre. Not only draws: once a plane
+// has reached the centre it sets title_ready, which shows the buttons and lets them answer.
 void draw_title_planes(Game& g);
 void draw_title_screen();

@@ -105,7 +105,7 @@ struct ClickCase {
   int32_t fires;  // the truck that fires at the click point, or -1
 };
 
-const ClickCase kClickCases[] = {
+const ClickCase CLICK_CASES[] = {
     // File.
     {"File title opens File and closes the others, not the high scores",
      {.options = 1, .levels = 1, .scenery = 1, .help = 1, .high_scores = 1},
@@ -352,7 +352,7 @@ const ClickCase kClickCases[] = {
 };
 
 TEST(ClickTable, EachCaseLeavesTheFlagsAndFiresAsTheTableSays) {
-  for (const ClickCase& c : kClickCases) {
+  for (const ClickCase& c : CLICK_CASES) {
     SCOPED_TRACE(c.what);
     KitSession kit;
     auto game = std::make_unique<Game>();

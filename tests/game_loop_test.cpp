@@ -57,7 +57,7 @@ struct TitleEventCase {
   bool new_game;
 };
 
-const TitleEventCase kTitleEventCases[] = {
+const TitleEventCase TITLE_EVENT_CASES[] = {
     {"PLAY GAME before the aircraft meet", 0, VEXLO_MOUSE, 0, -110, false, 0, false},
     {"PLAY GAME", 1, VEXLO_MOUSE, 0, -110, true, 0, true},
     {"PLAY GAME lower left corner", 1, VEXLO_MOUSE, -49, -119, true, 0, true},
@@ -74,7 +74,7 @@ const TitleEventCase kTitleEventCases[] = {
 };
 
 TEST_F(GameLoopTest, TitleEventsEndThePhaseOnlyOnTheButtonsOrAQuit) {
-  for (const TitleEventCase& c : kTitleEventCases) {
+  for (const TitleEventCase& c : TITLE_EVENT_CASES) {
     SCOPED_TRACE(c.what);
     auto fresh = std::make_unique<Game>();
     fresh->title_ready = c.title_ready;

@@ -13,7 +13,7 @@ struct SeedRow {
   int32_t first[5];
 };
 
-constexpr SeedRow kSeedRows[] = {
+constexpr SeedRow SEED_ROWS[] = {
     {0, {38, 7719, 21238, 2437, 8855}},
     {1, {41, 18467, 6334, 26500, 19169}},
     // The state wraps at 32 bits from the first step.
@@ -23,7 +23,7 @@ constexpr SeedRow kSeedRows[] = {
 };
 
 TEST(GameRandom, FirstValuesOfASeedFollowTheGeneratorFormula) {
-  for (const SeedRow& row : kSeedRows) {
+  for (const SeedRow& row : SEED_ROWS) {
     game_srand(row.seed);
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(game_rand(), row.first[i]) << "seed " << row.seed << ", value " << i;
