@@ -7,12 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "city/city.h"
-#include "city/trucks.h"
 #include "game/course.h"
 #include "game/game.h"
-#include "game/menus.h"
-#include "game/title.h"
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
@@ -29,14 +25,6 @@ int32_t column_of(int32_t x) {
 }
 int32_t row_of(int32_t y) {
   return 250 - y;
-}
-
-// Where `part` occurs in `calls` as one contiguous run at or after `from`; npos if it does not.
-size_t find_run(const Calls& calls, const Calls& part, size_t from = 0) {
-  if (part.empty()) return from;
-  const auto at = std::search(calls.begin() + static_cast<ptrdiff_t>(from), calls.end(),
-                              part.begin(), part.end());
-  return at == calls.end() ? std::string::npos : static_cast<size_t>(at - calls.begin());
 }
 
 class GameLoopTest : public ::testing::Test {
@@ -102,29 +90,70 @@ TEST_F(GameLoopTest, PlayGameAnswersFromTheTickOnWhichTheAircraftMeet) {
 }
 
 TEST_F(GameLoopTest, TitleTickClearsThenDrawsTheScreenUnderTheLettersAndCountsOnlyAfterTheIntro) {
-  const Calls clear = {"rectangle 0 300 250 -300 -250 0"};
+  const std::string clear = "rectangle 0 300 250 -300 -250 0";
 
-  auto intro = std::make_unique<Game>();
-  auto intro_copy = std::make_unique<Game>();
-  title_event(*intro, VEXLO_PERIODIC, 0, 0);
-  Calls made = kit.take_calls();
-  intro_step(*intro_copy);
-  Calls expected = clear;
-  for (const std::string& c : kit.take_calls()) expected.push_back(c);
-  EXPECT_EQ(made, expected);
-  EXPECT_EQ(intro->title_ticks, 0);
+  // An intro tick at intro_ticks 10: the black picture, then the growth step with b = 100 and
+  // w = 5 (arms reaching 300, inner disc 50); the title's count stays.
+  g.intro_ticks = 10;
+  title_event(g, VEXLO_PERIODIC, 0, 0);
+  const Calls intro = {clear,
+                       "rectangle 22 -5 300 5 0 0",
+                       "rectangle 22 -5 0 5 -300 0",
+                       "rectangle 22 -300 5 0 -5 0",
+                       "rectangle 22 0 5 300 -5 0",
+                       "circle 1 0 0 100",
+                       "circle 23 0 0 50"};
+  EXPECT_EQ(kit.take_calls(), intro);
+  EXPECT_EQ(g.intro_ticks, 11);
+  EXPECT_EQ(g.title_ticks, 0);
 
+  // A tick of the ready title screen, the aircraft met at the centre: the black picture, the
+  // screen, all thirteen letters, then both aircraft over them.
   g.intro_running = 0;
   g.title_ready = 1;
   g.title_ticks = 60;
-  auto copy = std::make_unique<Game>(g);
+  g.title_planes[0] = {0, 60, -1};
+  g.title_planes[1] = {0, -40, +1};
   title_event(g, VEXLO_PERIODIC, 0, 0);
-  made = kit.take_calls();
-  draw_title_screen();
-  title_step(*copy);
-  expected = clear;
-  for (const std::string& c : kit.take_calls()) expected.push_back(c);
-  EXPECT_EQ(made, expected);
+  const Calls made = kit.take_calls();
+  const Calls screen = {
+      "oval 2 20 20 -20 -20 1",
+      "oval 2 40 40 -40 -40 1",
+      "oval 2 60 60 -60 -60 1",
+      "oval 2 80 80 -80 -80 1",
+      "line 2 0 0 0 100 1",
+      "line 2 0 0 0 -100 1",
+      "line 2 0 0 100 0 1",
+      "line 2 0 0 -100 0 1",
+      "line 2 0 0 40 40 1",
+      "line 2 0 0 40 -40 1",
+      "line 2 0 0 -40 40 1",
+      "line 2 0 0 -40 -40 1",
+      "text 3 -30 -20 12 \"v1.1\"",
+      "rectangle 22 -50 -100 50 -120 1",
+      "rectangle 22 -48 -102 48 -118 1",
+      "text 3 -44 -119 15 \"PLAY GAME\"",
+      "rectangle 22 -50 -130 50 -150 1",
+      "rectangle 22 -48 -132 48 -148 1",
+      "text 3 -20 -149 15 \"QUIT\"",
+  };
+  const Calls letters = {
+      "text 3 -140 0 20 \"Z\"", "text 3 -120 0 20 \"A\"", "text 3 -100 0 20 \"N\"",
+      "text 3 -80 0 20 \"T\"",  "text 3 -60 0 20 \"O\"",  "text 3 -20 0 20 \"K\"",
+      "text 3 0 0 20 \"O\"",    "text 3 20 0 20 \"R\"",   "text 3 40 0 20 \"V\"",
+      "text 3 60 0 20 \"E\"",   "text 3 80 0 20 \"L\"",   "text 3 100 0 20 \"I\"",
+      "text 3 120 0 20 \"M\"",
+  };
+  const size_t planes_at = 1 + screen.size() + letters.size();
+  ASSERT_EQ(made.size(), planes_at + 2 * 15);
+  EXPECT_EQ(made[0], clear);
+  EXPECT_EQ(Calls(made.begin() + 1, made.begin() + 1 + screen.size()), screen);
+  EXPECT_EQ(Calls(made.begin() + 1 + screen.size(), made.begin() + planes_at), letters);
+  // Each aircraft's body first and its lower tail plane last, mirrored by its direction.
+  EXPECT_EQ(made[planes_at], "rectangle 1 -100 70 140 50 0");
+  EXPECT_EQ(made[planes_at + 14], "rectangle 22 -50 30 -40 50 0");
+  EXPECT_EQ(made[planes_at + 15], "rectangle 1 100 -30 -140 -50 0");
+  EXPECT_EQ(made[planes_at + 29], "rectangle 22 50 -70 40 -50 0");
   EXPECT_EQ(g.title_ticks, 61);
 }
 
@@ -363,6 +392,24 @@ TEST_F(GameLoopTest, EveryOpenWindowStopsTheAnimationInItsPass) {
   EXPECT_EQ(vexlo_state.animating, 1) << "no window open";
 }
 
+// The menu bar's titles: the last five calls of every pass.
+const Calls MENU_TITLES = {
+    "text 1 -207 226 11 \"File\"",  "text 1 -115 226 11 \"Options\"",
+    "text 1 -12 226 11 \"Levels\"", "text 1 82 226 11 \"Scenery\"",
+    "text 1 187 226 11 \"Help\"",
+};
+
+// Where each call of `markers` occurs in `calls`, each after the one before; npos when one does
+// not.
+size_t find_in_order(const Calls& calls, const Calls& markers, size_t from) {
+  for (const std::string& m : markers) {
+    const auto at = std::find(calls.begin() + static_cast<ptrdiff_t>(from), calls.end(), m);
+    if (at == calls.end()) return std::string::npos;
+    from = static_cast<size_t>(at - calls.begin()) + 1;
+  }
+  return from;
+}
+
 TEST_F(GameLoopTest, PassDrawsCityFirstThenWindowsInOrderAndTheFrameLast) {
   new_game(g);
   g.file_menu_open = g.options_menu_open = g.levels_menu_open = g.scenery_menu_open = 1;
@@ -370,45 +417,35 @@ TEST_F(GameLoopTest, PassDrawsCityFirstThenWindowsInOrderAndTheFrameLast) {
   g.help_page = 2;
   g.level = 3;
   kit.clear_calls();
-  game_srand(11);
-  auto copy = std::make_unique<Game>(g);
   run_pass(g);
   const Calls pass = kit.take_calls();
 
-  // What the same record gives step by step, for the pieces that only draw.
-  game_srand(11);
-  draw_city(*copy);
-  const Calls city = kit.take_calls();
-  const std::vector<Calls> windows = [&] {
-    std::vector<Calls> out;
-    draw_file_menu();
-    out.push_back(kit.take_calls());
-    draw_options_menu(g.level);
-    out.push_back(kit.take_calls());
-    draw_levels_menu(g.level);
-    out.push_back(kit.take_calls());
-    draw_scenery_menu();
-    out.push_back(kit.take_calls());
-    draw_help(2);
-    out.push_back(kit.take_calls());
-    draw_high_scores(g);
-    out.push_back(kit.take_calls());
-    return out;
-  }();
-  draw_frame(g);
-  const Calls frame = kit.take_calls();
+  // The day sky, the plain and the strip below the road open the pass.
+  const Calls city = {"rectangle 4 300 250 -300 -250 0", "rectangle 14 300 -100 -300 -233 0",
+                      "rectangle 4 300 -233 -300 -250 0"};
+  ASSERT_GE(pass.size(), city.size() + MENU_TITLES.size());
+  EXPECT_EQ(Calls(pass.begin(), pass.begin() + 3), city) << "draw_city comes first";
 
-  ASSERT_GE(pass.size(), city.size() + frame.size());
-  EXPECT_TRUE(std::equal(city.begin(), city.end(), pass.begin())) << "draw_city comes first";
-  EXPECT_TRUE(std::equal(frame.rbegin(), frame.rend(), pass.rbegin())) << "draw_frame is last";
+  // Each window's panel and one label of it, in the order the pass draws them, then the frame.
+  struct Window {
+    const char* name;
+    Calls markers;
+  };
+  const Window windows[] = {
+      {"File", {"rectangle 22 -153 246 -242 146 0", "text 1 -233 198 12 \"New Game\""}},
+      {"Options", {"rectangle 22 -54 246 -143 104 0", "text 2 -134 198 12 \"Easy\""}},
+      {"Levels", {"rectangle 22 44 246 -44 126 0", "text 1 -35 198 12 \"Level 5\""}},
+      {"Scenery", {"rectangle 22 142 246 55 60 0", "text 1 63 198 12 \"Day \""}},
+      {"Help", {"rectangle 22 150 80 -150 -80 0", "text 2 -74 -68 12 \"Next Page\""}},
+      {"high scores", {"rectangle 22 100 100 -100 -100 0", "text 1 -35 80 15 \"High Scores\""}},
+      {"frame", {"rectangle 22 -296 -246 -196 -216 0", "text 1 -280 -234 11 \"Score: 0\""}},
+  };
   size_t at = city.size();
-  const char* names[] = {"File", "Options", "Levels", "Scenery", "Help", "high scores"};
-  for (size_t i = 0; i < windows.size(); ++i) {
-    const size_t found = find_run(pass, windows[i], at);
-    ASSERT_NE(found, std::string::npos) << names[i] << " menu drawn after the one before";
-    at = found + windows[i].size();
+  for (const Window& w : windows) {
+    at = find_in_order(pass, w.markers, at);
+    ASSERT_NE(at, std::string::npos) << w.name << " drawn after the one before";
   }
-  EXPECT_LE(at, pass.size() - frame.size());
+  EXPECT_EQ(Calls(pass.end() - 5, pass.end()), MENU_TITLES) << "draw_frame is last";
 }
 
 TEST_F(GameLoopTest, FileQuitEndsThePlayPhaseAfterItsPassWithTheFileMenuDrawn) {
@@ -426,18 +463,17 @@ TEST_F(GameLoopTest, FileQuitEndsThePlayPhaseAfterItsPassWithTheFileMenuDrawn) {
 
   EXPECT_EQ(kit.sim().timer_messages(), 0) << "no wait after the pass of File/Quit";
 
-  draw_file_menu();
-  const Calls menu = kit.take_calls();
-  draw_frame(g);
-  const Calls frame = kit.take_calls();
-  ASSERT_GE(calls.size(), menu.size() + frame.size());
-  EXPECT_TRUE(std::equal(frame.rbegin(), frame.rend(), calls.rbegin()));
-  if (!menu.empty()) {
-    // Both passes draw the menu: the one that opened it and the last one.
-    const size_t first = find_run(calls, menu);
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(find_run(calls, menu, first + menu.size()), std::string::npos);
-  }
+  // Both passes draw the menu (the one that opened it and the last one), each under its frame.
+  const std::string file_panel = "rectangle 22 -153 246 -242 146 0";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), file_panel), 2);
+  ASSERT_GE(calls.size(), MENU_TITLES.size());
+  EXPECT_EQ(Calls(calls.end() - 5, calls.end()), MENU_TITLES);
+  const size_t last_panel = static_cast<size_t>(
+      std::find(calls.rbegin(), calls.rend(), file_panel).base() - calls.begin() - 1);
+  EXPECT_NE(
+      find_in_order(calls, {"text 1 -233 176 12 \"Quit\"", "text 1 -280 -234 11 \"Score: 0\""},
+                    last_panel),
+      std::string::npos);
 }
 
 }  // namespace

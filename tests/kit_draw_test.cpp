@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -229,27 +230,56 @@ TEST_F(KitDraw, PlainCallsReturnOne) {
   EXPECT_EQ(vexlo_draw_text(1, 0, 0, 10, "a"), 1);
 }
 
-TEST_F(KitDraw, PaletteNamesAndValuesMatchTheTable) {
+// The palette as the kit's documentation lists it, read through what a drawing call does with
+// a colour: the name its log line prints and the value its pixel leaves in the picture.
+TEST_F(KitDraw, EachPaletteColourLogsItsNameAndPaintsItsValue) {
   struct Entry {
+    int32_t colour;  // the kit's name for it
+    int32_t index;
     const char* name;
-    uint32_t value;
+    uint32_t rrggbb;
   };
-  const Entry palette[VEXLO_COLOUR_COUNT] = {
-      {"black", 0x000000},     {"white", 0xffffff},        {"red", 0xff0000},
-      {"green", 0x00ff00},     {"blue", 0x0000ff},         {"yellow", 0xffff00},
-      {"magenta", 0xff00ff},   {"cyan", 0x00ffff},         {"purple", 0x9900cc},
-      {"navy blue", 0x003399}, {"dusty plum", 0x996699},   {"ice blue", 0x99ffff},
-      {"turquoise", 0x99ffcc}, {"orange", 0xff6600},       {"brown", 0x996633},
-      {"pink", 0xff99cc},      {"chalk", 0xffff99},        {"gold", 0xcc9933},
-      {"peach", 0xff9966},     {"forest green", 0x006633}, {"sea green", 0x33cc99},
-      {"olive", 0x999933},     {"50% gray", 0x808080},     {"20% gray", 0xcccccc},
+  const Entry palette[] = {
+      {VEXLO_BLACK, 0, "black", 0x000000},
+      {VEXLO_WHITE, 1, "white", 0xffffff},
+      {VEXLO_RED, 2, "red", 0xff0000},
+      {VEXLO_GREEN, 3, "green", 0x00ff00},
+      {VEXLO_BLUE, 4, "blue", 0x0000ff},
+      {VEXLO_YELLOW, 5, "yellow", 0xffff00},
+      {VEXLO_MAGENTA, 6, "magenta", 0xff00ff},
+      {VEXLO_CYAN, 7, "cyan", 0x00ffff},
+      {VEXLO_PURPLE, 8, "purple", 0x9900cc},
+      {VEXLO_NAVY_BLUE, 9, "navy blue", 0x003399},
+      {VEXLO_DUSTY_PLUM, 10, "dusty plum", 0x996699},
+      {VEXLO_ICE_BLUE, 11, "ice blue", 0x99ffff},
+      {VEXLO_TURQUOISE, 12, "turquoise", 0x99ffcc},
+      {VEXLO_ORANGE, 13, "orange", 0xff6600},
+      {VEXLO_BROWN, 14, "brown", 0x996633},
+      {VEXLO_PINK, 15, "pink", 0xff99cc},
+      {VEXLO_CHALK, 16, "chalk", 0xffff99},
+      {VEXLO_GOLD, 17, "gold", 0xcc9933},
+      {VEXLO_PEACH, 18, "peach", 0xff9966},
+      {VEXLO_FOREST_GREEN, 19, "forest green", 0x006633},
+      {VEXLO_SEA_GREEN, 20, "sea green", 0x33cc99},
+      {VEXLO_OLIVE, 21, "olive", 0x999933},
+      {VEXLO_GRAY_50, 22, "50% gray", 0x808080},
+      {VEXLO_GRAY_20, 23, "20% gray", 0xcccccc},
   };
-  for (int32_t i = 0; i < VEXLO_COLOUR_COUNT; ++i) {
-    EXPECT_STREQ(vexlo_colour_name(i), palette[i].name) << i;
-    EXPECT_EQ(vexlo_colour_value(i), palette[i].value) << i;
-    EXPECT_EQ(vexlo_check_colour(i), i);
+  ASSERT_EQ(std::size(palette), static_cast<size_t>(VEXLO_COLOUR_COUNT));
+  for (const Entry& e : palette) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(e.colour, e.index);
+    vexlo_reset_state();
+    vexlo_state.origin_x = 300;
+    vexlo_state.origin_y = 250;
+    surface_init(vexlo_state.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, 0x123456);
+    vexlo_state.logging = 1;
+    vexlo_draw_pixel(e.index, 0, 0);
+    // A valid colour writes no correction before the log line.
+    EXPECT_EQ(stored_messages(),
+              std::vector<std::string>{std::string(e.name) + " pixel at (0,0)\n"});
+    EXPECT_EQ(surface_pixel(vexlo_state.picture, 300, 250), e.rrggbb);
   }
-  EXPECT_EQ(vexlo_state.text_first, -1) << "valid colours write no message";
 }
 
 TEST_F(KitDraw, PixelMapsKitToDeviceCoordinates) {
