@@ -72,17 +72,13 @@ constexpr ClickRow item(const MenuItemRow& row) {
 // left them; one click may satisfy several rows.
 constexpr ClickRow CLICK_TABLE[] = {
     // File.
-    {nullptr,
-     {-237, -158, 225, 251},
-     always,
+    {nullptr, column_area(FILE_COLUMN, 225, 251), always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::file_menu_open); }},
     item(FILE_MENU_ITEMS[FILE_QUIT]),
     item(FILE_MENU_ITEMS[FILE_NEW_GAME]),
     item(FILE_MENU_ITEMS[FILE_RESUME]),
     // Options.
-    {nullptr,
-     {-138, -59, 225, 251},
-     always,
+    {nullptr, column_area(OPTIONS_COLUMN, 225, 251), always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::options_menu_open); }},
     item(OPTIONS_MENU_ITEMS[OPTIONS_EASY]),
     item(OPTIONS_MENU_ITEMS[OPTIONS_MEDIUM]),
@@ -99,18 +95,14 @@ constexpr ClickRow CLICK_TABLE[] = {
      }},
     item(OPTIONS_MENU_ITEMS[OPTIONS_RESUME]),
     // Levels.
-    {nullptr,
-     {-39, 39, 225, 251},
-     always,
+    {nullptr, column_area(LEVELS_COLUMN, 225, 251), always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::levels_menu_open); }},
     item(LEVELS_MENU_ITEMS[LEVELS_5]),
     item(LEVELS_MENU_ITEMS[LEVELS_10]),
     item(LEVELS_MENU_ITEMS[LEVELS_15]),
     item(LEVELS_MENU_ITEMS[LEVELS_RESUME]),
     // Scenery.
-    {nullptr,
-     {60, 137, 225, 251},
-     always,
+    {nullptr, column_area(SCENERY_COLUMN, 225, 251), always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::scenery_menu_open); }},
     item(SCENERY_MENU_ITEMS[SCENERY_NIGHT]),
     item(SCENERY_MENU_ITEMS[SCENERY_DAY]),

@@ -49,21 +49,8 @@ int32_t next_colour(int32_t colour) {
   return colour >= VEXLO_GRAY_20 ? 0 : colour + 1;
 }
 
-// The menus' columns and their items' click rows.
+// The drop-downs' centres, where their buttons and labels are drawn.
 constexpr int32_t FILE_X = -198, OPTIONS_X = -99, LEVELS_X = 0, SCENERY_X = 98;
-constexpr Area file_area(int32_t y_min, int32_t y_max) {
-  return {-237, -158, y_min, y_max};
-}
-constexpr Area options_area(int32_t y_min, int32_t y_max) {
-  return {-138, -59, y_min, y_max};
-}
-constexpr Area levels_area(int32_t y_min, int32_t y_max) {
-  return {-39, 39, y_min, y_max};
-}
-constexpr Area scenery_area(int32_t y_min, int32_t y_max) {
-  return {60, 137, y_min, y_max};
-}
-
 }  // namespace
 
 bool inside(const Area& area, int32_t x, int32_t y) {
@@ -74,17 +61,28 @@ bool answers(const MenuItemRow& item, const Game& g, int32_t x, int32_t y) {
   return inside(item.click, x, y) && g.*item.menu == 1 && item.answers_at(g.level);
 }
 
-// clang-format off
 constexpr MenuItemRow FILE_MENU_ITEMS[FILE_ITEM_COUNT] = {
-    {"New Game", {FILE_X, 206}, file_area(199, 219), &Game::file_menu_open, any_level,
+    {"New Game",
+     {FILE_X, 206},
+     column_area(FILE_COLUMN, 199, 219),
+     &Game::file_menu_open,
+     any_level,
      [](Game& g) {
        g.file_menu_open = 0;
        run_animation();
        new_game(g);
      }},
-    {"Quit", {FILE_X, 184}, file_area(177, 197), &Game::file_menu_open, any_level,
+    {"Quit",
+     {FILE_X, 184},
+     column_area(FILE_COLUMN, 177, 197),
+     &Game::file_menu_open,
+     any_level,
      [](Game& g) { g.quit_pending = 1; }},
-    {"Resume", {FILE_X, 162}, file_area(155, 175), &Game::file_menu_open, any_level,
+    {"Resume",
+     {FILE_X, 162},
+     column_area(FILE_COLUMN, 155, 175),
+     &Game::file_menu_open,
+     any_level,
      [](Game& g) {
        g.file_menu_open = 0;
        run_animation();
@@ -92,19 +90,39 @@ constexpr MenuItemRow FILE_MENU_ITEMS[FILE_ITEM_COUNT] = {
 };
 
 constexpr MenuItemRow OPTIONS_MENU_ITEMS[OPTIONS_ITEM_COUNT] = {
-    {"Easy", {OPTIONS_X, 206}, options_area(199, 219), &Game::options_menu_open, first_level,
+    {"Easy",
+     {OPTIONS_X, 206},
+     column_area(OPTIONS_COLUMN, 199, 219),
+     &Game::options_menu_open,
+     first_level,
      [](Game& g) { choose_difficulty(g, 100); }},
-    {"Medium", {OPTIONS_X, 184}, options_area(177, 197), &Game::options_menu_open, first_level,
+    {"Medium",
+     {OPTIONS_X, 184},
+     column_area(OPTIONS_COLUMN, 177, 197),
+     &Game::options_menu_open,
+     first_level,
      [](Game& g) { choose_difficulty(g, 50); }},
-    {"Hard", {OPTIONS_X, 162}, options_area(155, 175), &Game::options_menu_open, first_level,
+    {"Hard",
+     {OPTIONS_X, 162},
+     column_area(OPTIONS_COLUMN, 155, 175),
+     &Game::options_menu_open,
+     first_level,
      [](Game& g) { choose_difficulty(g, 20); }},
-    {"High Scores", {OPTIONS_X, 140}, options_area(133, 153), &Game::options_menu_open, any_level,
+    {"High Scores",
+     {OPTIONS_X, 140},
+     column_area(OPTIONS_COLUMN, 133, 153),
+     &Game::options_menu_open,
+     any_level,
      [](Game& g) {
        g.options_menu_open = 0;
        g.high_scores_open = 1;
        vexlo_set_animation(VEXLO_STOP_ANIMATION);
      }},
-    {"Resume", {OPTIONS_X, 118}, options_area(111, 131), &Game::options_menu_open, any_level,
+    {"Resume",
+     {OPTIONS_X, 118},
+     column_area(OPTIONS_COLUMN, 111, 131),
+     &Game::options_menu_open,
+     any_level,
      [](Game& g) {
        g.options_menu_open = 0;
        run_animation();
@@ -112,13 +130,29 @@ constexpr MenuItemRow OPTIONS_MENU_ITEMS[OPTIONS_ITEM_COUNT] = {
 };
 
 constexpr MenuItemRow LEVELS_MENU_ITEMS[LEVELS_ITEM_COUNT] = {
-    {"Level 5", {LEVELS_X, 206}, levels_area(199, 219), &Game::levels_menu_open, below<5>,
+    {"Level 5",
+     {LEVELS_X, 206},
+     column_area(LEVELS_COLUMN, 199, 219),
+     &Game::levels_menu_open,
+     below<5>,
      jump_to_level<5>},
-    {"Level 10", {LEVELS_X, 184}, levels_area(177, 197), &Game::levels_menu_open, below<10>,
+    {"Level 10",
+     {LEVELS_X, 184},
+     column_area(LEVELS_COLUMN, 177, 197),
+     &Game::levels_menu_open,
+     below<10>,
      jump_to_level<10>},
-    {"Level 15", {LEVELS_X, 162}, levels_area(155, 175), &Game::levels_menu_open, below<15>,
+    {"Level 15",
+     {LEVELS_X, 162},
+     column_area(LEVELS_COLUMN, 155, 175),
+     &Game::levels_menu_open,
+     below<15>,
      jump_to_level<15>},
-    {"Resume", {LEVELS_X, 140}, levels_area(133, 153), &Game::levels_menu_open, any_level,
+    {"Resume",
+     {LEVELS_X, 140},
+     column_area(LEVELS_COLUMN, 133, 153),
+     &Game::levels_menu_open,
+     any_level,
      [](Game& g) {
        g.levels_menu_open = 0;
        run_animation();
@@ -127,31 +161,56 @@ constexpr MenuItemRow LEVELS_MENU_ITEMS[LEVELS_ITEM_COUNT] = {
 
 // Its items leave the menu open, except Resume.
 constexpr MenuItemRow SCENERY_MENU_ITEMS[SCENERY_ITEM_COUNT] = {
-    {"Day ", {SCENERY_X, 206}, scenery_area(199, 219), &Game::scenery_menu_open, any_level,
+    {"Day ",
+     {SCENERY_X, 206},
+     column_area(SCENERY_COLUMN, 199, 219),
+     &Game::scenery_menu_open,
+     any_level,
      [](Game& g) { g.night = 0; }},
-    {"Night ", {SCENERY_X, 184}, scenery_area(177, 197), &Game::scenery_menu_open, any_level,
+    {"Night ",
+     {SCENERY_X, 184},
+     column_area(SCENERY_COLUMN, 177, 197),
+     &Game::scenery_menu_open,
+     any_level,
      [](Game& g) { g.night = 1; }},
-    {"Change Trucks", {SCENERY_X, 162}, scenery_area(155, 175), &Game::scenery_menu_open,
-     any_level, [](Game& g) { g.truck_colour = next_colour(g.truck_colour); }},
-    {"Change Enemy", {SCENERY_X, 140}, scenery_area(133, 153), &Game::scenery_menu_open,
+    {"Change Trucks",
+     {SCENERY_X, 162},
+     column_area(SCENERY_COLUMN, 155, 175),
+     &Game::scenery_menu_open,
+     any_level,
+     [](Game& g) { g.truck_colour = next_colour(g.truck_colour); }},
+    {"Change Enemy",
+     {SCENERY_X, 140},
+     column_area(SCENERY_COLUMN, 133, 153),
+     &Game::scenery_menu_open,
      any_level,
      [](Game& g) {
        g.enemy_colour = next_colour(g.enemy_colour);
        init_aircraft_debris(g);
      }},
-    {"Restore Color", {SCENERY_X, 118}, scenery_area(111, 131), &Game::scenery_menu_open,
+    {"Restore Color",
+     {SCENERY_X, 118},
+     column_area(SCENERY_COLUMN, 111, 131),
+     &Game::scenery_menu_open,
      any_level,
      [](Game& g) {
        g.truck_colour = VEXLO_FOREST_GREEN;
        g.enemy_colour = VEXLO_FOREST_GREEN;
        init_aircraft_debris(g);
      }},
-    {"Windows", {SCENERY_X, 96}, scenery_area(89, 109), &Game::scenery_menu_open, any_level,
+    {"Windows",
+     {SCENERY_X, 96},
+     column_area(SCENERY_COLUMN, 89, 109),
+     &Game::scenery_menu_open,
+     any_level,
      [](Game& g) { g.lit_windows = g.lit_windows != 1 ? 1 : 0; }},
-    {"Resume", {SCENERY_X, 74}, scenery_area(67, 87), &Game::scenery_menu_open, any_level,
+    {"Resume",
+     {SCENERY_X, 74},
+     column_area(SCENERY_COLUMN, 67, 87),
+     &Game::scenery_menu_open,
+     any_level,
      [](Game& g) {
        g.scenery_menu_open = 0;
        run_animation();
      }},
 };
-// clang-format on

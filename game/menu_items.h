@@ -14,6 +14,20 @@ struct Area {
   int32_t x_min, x_max, y_min, y_max;
 };
 
+// A drop-down's column of clicks: its button on the menu bar and its items share the x range.
+struct MenuColumn {
+  int32_t x_min, x_max;
+};
+
+constexpr MenuColumn FILE_COLUMN = {-237, -158};
+constexpr MenuColumn OPTIONS_COLUMN = {-138, -59};
+constexpr MenuColumn LEVELS_COLUMN = {-39, 39};
+constexpr MenuColumn SCENERY_COLUMN = {60, 137};
+
+constexpr Area column_area(MenuColumn column, int32_t y_min, int32_t y_max) {
+  return {column.x_min, column.x_max, y_min, y_max};
+}
+
 struct MenuItemRow {
   const char* label;
   Point drawn;  // the 80 x 18 button's centre; the label starts 35 left of it and 8 below
