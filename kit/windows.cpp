@@ -208,6 +208,9 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
   //                                        click or key arriving first replaces it
   //   recording                            after the loop, the writer sees the true kind
   while (s.event_kind == -1 || (s.event_kind == VEXLO_PERIODIC && s.timer_ticked == 0)) {
+    s.window_system->set_ticks_wanted(s.animating != 0 || s.step_requested != 0 ||
+                                      s.event_kind == VEXLO_PERIODIC || s.playing_back != 0 ||
+                                      s.play_one_requested != 0 || s.picture_dirty != 0);
     const PlatformMessage message = s.window_system->next_message();
     if (message.kind == PLATFORM_MSG_QUIT) {
       s.event_kind = VEXLO_QUIT;

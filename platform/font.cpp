@@ -1,9 +1,9 @@
-// Text for the picture and the text window: fontconfig picks the face, FreeType renders it.
+// Text for the picture and the text window: font_match_file picks the face file (fontconfig on
+// the desktop, the shipped files on a page), FreeType renders it.
 //
 // Faces, their metrics per size and rendered glyphs (per face, size and byte) are cached for the
 // process: a kit text request logically creates and releases its own font, and without the cache
 // every call would reopen a font file.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/font_match.h"
 
 namespace {
 
@@ -39,24 +40,19 @@ struct LoadedFace {
   bool tried = false;
   FT_Face face = nullptr;  // null when nothing could be found or opened
   std::string family;
+  std::string file;
   std::unordered_map<int, std::unique_ptr<SizedFace>> sizes;
 };
 
 struct FontCache {
   bool library_tried = false;
   FT_Library library = nullptr;
-  bool config_tried = false;
-  FcConfig* config = nullptr;  // the kit's own: the system's configuration plus its font rule
   LoadedFace faces[2];
 };
 
 FontCache& cache() {
   static FontCache instance;
   return instance;
-}
-
-const char* pattern_family(FontFace face) {
-  return face == FONT_FACE_FIXED ? "monospace" : "VEXLO-font";
 }
 
 FT_Library library() {
@@ -68,62 +64,6 @@ FT_Library library() {
   return c.library;
 }
 
-// The kit's own rule for its font name, added to a configuration of the kit's own so that nothing
-// on the system changes. The game's labels and Help lines were laid out for a narrow face: with a
-// face of ordinary width they run out of their buttons and panels. When the narrow face is not
-// installed the name falls through to the system's default face.
-constexpr char kKitFontRule[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <alias binding="same">
-    <family>VEXLO-font</family>
-    <prefer><family>Liberation Sans Narrow</family></prefer>
-  </alias>
-</fontconfig>
-)";
-
-// The system's configuration and fonts plus the kit's rule; null when fontconfig cannot start.
-FcConfig* kit_config() {
-  FontCache& c = cache();
-  if (c.config_tried) return c.config;
-  c.config_tried = true;
-  FcConfig* config = FcInitLoadConfig();
-  if (config == nullptr) return nullptr;
-  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kKitFontRule),
-                                      FcTrue) ||
-      !FcConfigBuildFonts(config)) {
-    FcConfigDestroy(config);
-    return nullptr;
-  }
-  c.config = config;
-  return config;
-}
-
-// The file fontconfig matches for a family name, with the face index inside it.
-bool match_file(const char* family, std::string* path, int* index) {
-  FcConfig* config = kit_config();
-  if (config == nullptr) return false;
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return false;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return false;
-  FcChar8* file = nullptr;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
-  if (found) {
-    *path = reinterpret_cast<const char*>(file);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-  }
-  FcPatternDestroy(match);
-  return found;
-}
-
 LoadedFace& loaded_face(FontFace face) {
   LoadedFace& loaded = cache().faces[face == FONT_FACE_FIXED ? 1 : 0];
   if (loaded.tried) return loaded;
@@ -131,12 +71,13 @@ LoadedFace& loaded_face(FontFace face) {
   std::string path;
   int index = 0;
   FT_Library lib = library();
-  if (lib == nullptr || !match_file(pattern_family(face), &path, &index)) return loaded;
+  if (lib == nullptr || !font_match_file(font_pattern_family(face), &path, &index)) return loaded;
   if (FT_New_Face(lib, path.c_str(), index, &loaded.face) != 0) {
     loaded.face = nullptr;
     return loaded;
   }
   if (loaded.face->family_name != nullptr) loaded.family = loaded.face->family_name;
+  loaded.file = path;
   return loaded;
 }
 
@@ -297,4 +238,12 @@ std::string font_family_name(FontFace face) {
 
 bool font_available(FontFace face) {
   return library() != nullptr && loaded_face(face).face != nullptr;
+}
+
+const char* font_pattern_family(FontFace face) {
+  return face == FONT_FACE_FIXED ? "monospace" : "VEXLO-font";
+}
+
+std::string font_face_file(FontFace face) {
+  return loaded_face(face).file;
 }

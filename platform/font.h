@@ -1,5 +1,6 @@
-// Text: fontconfig matches a face, FreeType renders it. Faces and glyphs are cached here, so a
-// text call costs microseconds even though each kit request logically creates its own font.
+// Text: fontconfig (in the web build, the page's own files) gives the face, FreeType renders it.
+// Faces and glyphs are cached here, so a text call costs microseconds even though each kit request
+// logically creates its own font.
 #pragma once
 
 #include <cstddef>
@@ -41,3 +42,9 @@ std::string font_family_name(FontFace face);
 
 // Whether a face could be loaded for the FontFace; without one, text draws nothing.
 bool font_available(FontFace face);
+
+// The family name a FontFace asks for.
+const char* font_pattern_family(FontFace face);
+// File of the face that a FontFace resolved to; empty when none could be loaded. The web build
+// ships these files.
+std::string font_face_file(FontFace face);

@@ -1,8 +1,8 @@
 // The window-system boundary: what the kit needs from a desktop, and nothing else.
 //
-// Two implementations: platform/gtk (the real program) and platform/sim (a message queue and a
-// virtual clock, for tests and the headless runner). The kit is written once against this
-// interface and never knows which one runs it.
+// Three implementations: platform/gtk (the real program), platform/sim (a message queue and a
+// virtual clock, for tests and the headless runner) and platform/web (a page in a browser). The kit
+// is written once against this interface and never knows which one runs it.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +52,10 @@ class WindowSystem {
   virtual void check_menu_item(int32_t id, bool checked) = 0;
   // Starts a repeating timer on the graphics window.
   virtual void start_timer(int32_t id, int32_t period_ms) = 0;
+  // Whether the next wait can use a tick (the animation runs, a frame or a scripted event is due,
+  // a picture is still to be shown). A backend may let its timer rest while none is wanted, so
+  // that an idle page schedules nothing; ticks nobody wants change nothing in the kit.
+  virtual void set_ticks_wanted(bool /*wanted*/) {}
 
   // Blocks until the next message is there and returns it, in the pump's order. Key presses
   // arrive as a key-down message followed by the character message in a later call.

@@ -9,6 +9,11 @@ libpng-dev fonts-dejavu-core fonts-liberation"
 ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
 clang libclang-rt-14-dev faketime"
 
+# To build the web page (scripts/web): Debian's Emscripten, and dpkg-dev to unpack FreeType's
+# source; the browser tests drive Debian's Chromium through puppeteer-core from npm.
+ZK_WEB_PACKAGES="emscripten dpkg-dev python3"
+ZK_WEB_TEST_PACKAGES="chromium npm"
+
 zk_missing_packages() {
   local missing="" package
   for package in "$@"; do

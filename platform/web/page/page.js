@@ -1,0 +1,424 @@
+// The page's half of the browser window system (platform/web/web_window_system.cpp), run before
+// the program: input queued for next_message, the wait it suspends in, the canvas, the Run menu
+// bar, the text panel, and the script file kept in the browser's storage.
+'use strict';
+
+(function () {
+  const WINDOW_GRAPHICS = 0;
+  const WINDOW_TEXT = 1;
+  const MSG = { KEY_DOWN: 3, KEY_UP: 4, CHAR: 5, LBUTTON_DOWN: 6, COMMAND: 7, DESTROY: 9, OTHER: 11 };
+  const KEY_CONTROL = 0x11;
+  const KEY_SHIFT = 0x10;
+  const KEY_OTHER = 0xff;
+  const SCRIPT_DIR = '/scripts';
+  const SCRIPT_PATH = SCRIPT_DIR + '/VEXLO.SCR';
+  // Accelerators a browser keeps for itself (Ctrl+Q quits Firefox): the page offers another
+  // letter and hands the kit the letter it knows.
+  const MOVED_ACCELERATORS = { Q: 'E' };
+  const KIT_LETTER_OF = {};
+  for (const kit in MOVED_ACCELERATORS) KIT_LETTER_OF[MOVED_ACCELERATORS[kit]] = kit;
+
+  const $ = (id) => document.getElementById(id);
+  const status = $('status');
+  const say = (line) => {
+    status.textContent = line;
+    status.hidden = false;
+  };
+
+  const params = new URLSearchParams(location.search);
+  const timeParam = params.get('time');
+  const fixedTime = timeParam !== null && /^-?\d+$/.test(timeParam) ? Number(timeParam) : null;
+  const startMs = performance.now();
+
+  const input = [];
+  let wake = null;
+  let timer = null;
+  let ended = false;
+  const menuEntries = [];
+
+  function queue(window, kind, a, b) {
+    if (ended) return;
+    input.push(Int32Array.of(window, kind, a || 0, b || 0));
+    if (wake !== null) {
+      const resume = wake;
+      wake = null;
+      if (timer !== null) clearTimeout(timer);
+      timer = null;
+      zk.wakeups++;
+      resume();
+    }
+  }
+
+  // '&' marks the mnemonic, "&&" is a literal '&'.
+  function mnemonicLabel(element, text) {
+    for (let i = 0; i < text.length; ++i) {
+      if (text[i] === '&' && text[i + 1] === '&') {
+        element.append('&');
+        ++i;
+      } else if (text[i] === '&' && i + 1 < text.length) {
+        const u = document.createElement('u');
+        u.textContent = text[++i];
+        element.append(u);
+      } else {
+        element.append(text[i]);
+      }
+    }
+  }
+
+  function mnemonicOf(text) {
+    const m = /&([^&])/.exec(text.replace(/&&/g, ''));
+    return m ? m[1].toUpperCase() : null;
+  }
+
+  const menu = () => $('menu');
+  function openMenu(open) {
+    menu().hidden = !open;
+    $('menu-title').setAttribute('aria-expanded', open ? 'true' : 'false');
+  }
+
+  function runItem(entry) {
+    openMenu(false);
+    if (!entry.grayed) queue(WINDOW_GRAPHICS, MSG.COMMAND, entry.id);
+  }
+
+  // Key codes as the kit knows them: the key's unshifted meaning, so Shift+1 is still '1'.
+  function keyCode(e) {
+    if (e.key === 'Control') return KEY_CONTROL;
+    if (e.key === 'Shift') return KEY_SHIFT;
+    let m = /^Key([A-Z])$/.exec(e.code);
+    if (m) return m[1].charCodeAt(0);
+    m = /^(?:Digit|Numpad)([0-9])$/.exec(e.code);
+    if (m) return m[1].charCodeAt(0);
+    if (/^[a-zA-Z0-9]$/.test(e.key)) return e.key.toUpperCase().charCodeAt(0);
+    return KEY_OTHER;
+  }
+
+  // The Latin-1 character a key press types, or -1.
+  function keyChar(e) {
+    const named = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+    let c = -1;
+    if (e.key in named) c = named[e.key];
+    else if (e.key.length === 1 && e.key.charCodeAt(0) <= 255) c = e.key.charCodeAt(0);
+    if (c >= 0 && e.ctrlKey) {
+      if (c >= 0x40 && c <= 0x7f) return c & 0x1f;
+      if (c >= 0x20) return -1;
+    }
+    return c;
+  }
+
+  function onKey(e, down) {
+    if (ended || e.target instanceof HTMLInputElement) return;
+    if (e.altKey || e.metaKey || e.key === 'Alt' || e.key === 'Meta' || e.key === 'F10') {
+      // The menu bar's keys: Alt with the menu's mnemonic opens it.
+      if (down && e.altKey && e.code === 'Key' + zk.menuMnemonic) {
+        openMenu(menu().hidden);
+        e.preventDefault();
+      }
+      queue(WINDOW_GRAPHICS, MSG.OTHER);
+      return;
+    }
+    if (down && !menu().hidden) {
+      if (e.key === 'Escape') {
+        openMenu(false);
+        e.preventDefault();
+        return;
+      }
+      const entry = menuEntries.find((m) => m.mnemonic && e.code === 'Key' + m.mnemonic);
+      if (entry) {
+        runItem(entry);
+        e.preventDefault();
+        return;
+      }
+    }
+    let code = keyCode(e);
+    const letter = String.fromCharCode(code);
+    if (e.ctrlKey && KIT_LETTER_OF[letter]) code = KIT_LETTER_OF[letter].charCodeAt(0);
+    const target = $('textpanel').contains(document.activeElement) ? WINDOW_TEXT : WINDOW_GRAPHICS;
+    if (!down) {
+      queue(target, MSG.KEY_UP, code);
+      return;
+    }
+    queue(target, MSG.KEY_DOWN, code);
+    const c = keyChar(e);
+    if (c >= 0) queue(target, MSG.CHAR, c);
+    // Keep the browser's own meaning from Ctrl+letters and from typed characters (Space scrolls,
+    // '/' searches); function keys stay the browser's.
+    if ((e.ctrlKey && /^[A-Z]$/.test(letter)) || c >= 0) e.preventDefault();
+  }
+
+  function setUpPage() {
+    const canvas = $('graphics');
+    canvas.addEventListener('mousedown', (e) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      openMenu(false);
+      const rect = canvas.getBoundingClientRect();
+      const column = Math.floor(((e.clientX - rect.left) * canvas.width) / rect.width);
+      const row = Math.floor(((e.clientY - rect.top) * canvas.height) / rect.height);
+      if (column < 0 || row < 0 || column >= canvas.width || row >= canvas.height) return;
+      queue(WINDOW_GRAPHICS, MSG.LBUTTON_DOWN, column, row);
+    });
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    document.addEventListener('keydown', (e) => onKey(e, true));
+    document.addEventListener('keyup', (e) => onKey(e, false));
+    document.addEventListener('mousedown', (e) => {
+      if (!$('menubar').contains(e.target)) openMenu(false);
+    });
+    $('menu-title').addEventListener('click', () => openMenu(menu().hidden));
+    // The window's close is the page's Quit.
+    $('close').addEventListener('click', () => queue(WINDOW_GRAPHICS, MSG.DESTROY));
+    $('download').addEventListener('click', downloadScript);
+    $('upload').addEventListener('change', uploadScript);
+    window.addEventListener('resize', scalePicture);
+    scalePicture();
+  }
+
+  // Whole factors only, sampled nearest-neighbour: never a blurred picture.
+  function scalePicture() {
+    const canvas = $('graphics');
+    const spareWidth = window.innerWidth - 24;
+    const spareHeight = window.innerHeight - 120;
+    const factor = Math.max(1, Math.floor(Math.min(spareWidth / canvas.width, spareHeight / canvas.height)));
+    canvas.style.width = canvas.width * factor + 'px';
+    canvas.style.height = canvas.height * factor + 'px';
+    zk.scale = factor;
+  }
+
+  function note(line) {
+    $('script-note').textContent = line;
+  }
+
+  function downloadScript() {
+    let data;
+    try {
+      data = FS.readFile(SCRIPT_PATH);
+    } catch (e) {
+      note('No script recorded yet: Record Script (Ctrl+R) writes one.');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([data], { type: 'text/plain' }));
+    link.download = 'VEXLO.SCR';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  async function uploadScript(e) {
+    const file = e.target.files[0];
+    if (!file) return;
+    const data = new Uint8Array(await file.arrayBuffer());
+    FS.writeFile(SCRIPT_PATH, data);
+    saveScripts();
+    e.target.value = '';
+    note(file.name + ' is now VEXLO.SCR: Playback Script (Ctrl+P) or Play One Script (Ctrl+O) plays it.');
+  }
+
+  // The script folder lives in the browser's storage; every write is saved, as a desktop's file
+  // is flushed after every line.
+  let saving = false;
+  let saveAgain = false;
+  function saveScripts() {
+    if (saving) {
+      saveAgain = true;
+      return;
+    }
+    saving = true;
+    FS.syncfs(false, (err) => {
+      saving = false;
+      if (err) console.warn('saving the script folder failed', err);
+      zk.saves++;
+      if (saveAgain) {
+        saveAgain = false;
+        saveScripts();
+      }
+    });
+  }
+
+  const zk = {
+    wakeups: 0, // times the wait resumed (input or a tick): a halted page adds none
+    presents: 0,
+    saves: 0,
+    scale: 1,
+    menuMnemonic: null,
+    firstFrameMs: null,
+    ended: false,
+    status: null,
+    timerScheduled: () => timer !== null,
+
+    createWindows(graphicsTitle, menuTitle, textTitle, textWidth, textHeight) {
+      $('graphics-title').textContent = graphicsTitle;
+      document.title = graphicsTitle;
+      mnemonicLabel($('menu-title'), menuTitle);
+      zk.menuMnemonic = mnemonicOf(menuTitle);
+      $('text-title').textContent = textTitle;
+      $('text').width = textWidth;
+      $('text').height = textHeight;
+      menu().replaceChildren();
+      menuEntries.length = 0;
+    },
+
+    addMenuItem(text, id, checkable, checked, grayed) {
+      const li = document.createElement('li');
+      if (text === null) {
+        li.className = 'separator';
+        li.setAttribute('role', 'separator');
+        menu().append(li);
+        return;
+      }
+      let [label, accel] = text.split('\t');
+      if (accel) accel = accel.replace(/^Ctrl\+(.)$/, (all, l) => 'Ctrl+' + (MOVED_ACCELERATORS[l] || l));
+      const entry = { id, checkable, grayed, element: li, mnemonic: mnemonicOf(label) };
+      li.className = 'item' + (grayed ? ' grayed' : '');
+      li.setAttribute('role', checkable ? 'menuitemcheckbox' : 'menuitem');
+      if (grayed) li.setAttribute('aria-disabled', 'true');
+      li.dataset.id = id;
+      const mark = document.createElement('span');
+      mark.className = 'mark';
+      const name = document.createElement('span');
+      name.className = 'label';
+      mnemonicLabel(name, label);
+      const keys = document.createElement('span');
+      keys.className = 'accel';
+      keys.textContent = accel || '';
+      li.append(mark, name, keys);
+      li.addEventListener('click', () => runItem(entry));
+      menuEntries.push(entry);
+      menu().append(li);
+      if (checkable) zk.checkMenuItem(id, checked);
+    },
+
+    checkMenuItem(id, checked) {
+      for (const entry of menuEntries) {
+        if (entry.id !== id || !entry.checkable) continue;
+        entry.element.querySelector('.mark').textContent = checked ? '✓' : '';
+        entry.element.setAttribute('aria-checked', checked ? 'true' : 'false');
+      }
+    },
+
+    showWindows() {
+      status.hidden = true;
+      $('frame').hidden = false;
+      $('textpanel').hidden = false;
+      scalePicture();
+    },
+
+    setTextVisible(visible) {
+      $('textpanel').hidden = !visible;
+    },
+
+    takeInput: () => input.shift() || null,
+
+    wait(timeoutMs) {
+      return new Promise((resolve) => {
+        if (input.length > 0) {
+          resolve();
+          return;
+        }
+        wake = resolve;
+        if (timeoutMs >= 0) {
+          timer = setTimeout(() => {
+            timer = null;
+            wake = null;
+            zk.wakeups++;
+            resolve();
+          }, timeoutMs);
+        }
+      });
+    },
+
+    present(which, rgba, width, height) {
+      const canvas = which === WINDOW_TEXT ? $('text') : $('graphics');
+      const image = new ImageData(new Uint8ClampedArray(rgba), width, height);
+      canvas.getContext('2d').putImageData(image, 0, 0);
+      if (which === WINDOW_GRAPHICS) {
+        zk.presents++;
+        if (zk.firstFrameMs === null) zk.firstFrameMs = performance.now();
+      }
+    },
+
+    calendarTime: () => (fixedTime !== null ? fixedTime + (performance.now() - startMs) / 1000 : Date.now() / 1000),
+
+    programEnded(statusCode) {
+      ended = true;
+      zk.ended = true;
+      zk.status = statusCode;
+      openMenu(false);
+      say('The program has ended (status ' + statusCode + '). Reload the page to start again.');
+    },
+
+    // Read by the tests: the picture as the canvas holds it.
+    picture() {
+      const canvas = $('graphics');
+      return canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    },
+  };
+  Module.zk = zk;
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    FS.mkdir(SCRIPT_DIR);
+    FS.mount(IDBFS, {}, SCRIPT_DIR);
+    FS.chdir(SCRIPT_DIR);
+    addRunDependency('zk-scripts');
+    FS.syncfs(true, (err) => {
+      if (err) console.warn('reading the script folder failed', err);
+      removeRunDependency('zk-scripts');
+    });
+    const write = FS.write;
+    FS.write = function (stream) {
+      const written = write.apply(this, arguments);
+      if (stream.path && stream.path.startsWith(SCRIPT_DIR + '/')) saveScripts();
+      return written;
+    };
+    FS.mkdir('/faces');
+    const faces = Module.zkFaces || {};
+    for (const family in faces) {
+      const dependency = 'zk-face ' + family;
+      addRunDependency(dependency);
+      fetch(faces[family])
+        .then((response) => {
+          if (!response.ok) throw new Error(faces[family] + ': ' + response.status);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => {
+          FS.writeFile('/faces/' + family, new Uint8Array(bytes));
+          removeRunDependency(dependency);
+        })
+        .catch((error) => {
+          console.error(error);
+          // Text needs its face: without it the program would draw no letters.
+          say('The page could not load its text face ' + faces[family] + '.');
+        });
+    }
+  });
+
+  // The program's WebAssembly beside its script. Loaded here rather than by the runtime so that a
+  // failed fetch ends in the page's one line, not in an unhandled rejection and a blank page.
+  const wasmUrl = document.currentScript.src.replace(/\.js(\?.*)?$/, '.wasm');
+  Module.instantiateWasm = (imports, receive) => {
+    fetch(wasmUrl)
+      .then((response) => {
+        if (!response.ok) throw new Error(wasmUrl + ': ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then((result) => receive(result.instance, result.module))
+      .catch((error) => Module.onAbort(error));
+    return {};
+  };
+
+  Module.print = (line) => console.log(line);
+  Module.printErr = (line) => console.warn(line);
+  Module.onAbort = (what) => {
+    ended = true;
+    $('frame').hidden = true;
+    $('textpanel').hidden = true;
+    console.error(what);
+    say('The program could not start: its WebAssembly did not load or run in this browser.');
+  };
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setUpPage);
+  else setUpPage();
+})();

@@ -1,0 +1,223 @@
+// The browser window system. The page's listeners queue input in JavaScript; next_message takes
+// it from there and, with nothing to take, suspends the program until input comes or the next
+// tick is due. The timer rests while the kit wants no tick, so a halted page schedules nothing.
+#include "platform/web/web_window_system.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+namespace {
+
+// --- the page's half (page.js provides Module.zk)
+
+EM_JS(void, js_create_windows,
+      (const char* graphics_title, const char* menu_title, const char* text_title,
+       int32_t text_width, int32_t text_height),
+      {
+        Module.zk.createWindows(UTF8ToString(graphics_title), UTF8ToString(menu_title),
+                                UTF8ToString(text_title), text_width, text_height);
+      });
+
+EM_JS(void, js_add_menu_item,
+      (const char* text, int32_t id, int32_t checkable, int32_t checked, int32_t grayed), {
+        Module.zk.addMenuItem(text ? UTF8ToString(text) : null, id, !!checkable, !!checked,
+                              !!grayed);
+      });
+
+EM_JS(void, js_show_windows, (), { Module.zk.showWindows(); });
+
+EM_JS(void, js_set_text_visible, (int32_t visible), { Module.zk.setTextVisible(!!visible); });
+
+EM_JS(void, js_check_menu_item, (int32_t id, int32_t checked),
+      { Module.zk.checkMenuItem(id, !!checked); });
+
+// One queued input message into out[0..4): window, kind, a, b. Returns 0 when none is queued.
+EM_JS(int32_t, js_take_input, (int32_t * out), {
+  const m = Module.zk.takeInput();
+  if (!m) return 0;
+  HEAP32.set(m, out >> 2);
+  return 1;
+});
+
+// Suspends the program until input is queued or, when timeout_ms is not negative, that time has
+// passed.
+EM_ASYNC_JS(void, js_wait, (double timeout_ms), { await Module.zk.wait(timeout_ms); });
+
+EM_JS(void, js_present, (int32_t which, const uint8_t* rgba, int32_t width, int32_t height), {
+  Module.zk.present(which, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+EM_JS(double, js_calendar_time, (), { return Module.zk.calendarTime(); });
+
+EM_JS(void, js_program_ended, (int32_t status), { Module.zk.programEnded(status); });
+
+PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0) {
+  PlatformMessage message;
+  message.window = window;
+  message.kind = kind;
+  message.a = a;
+  message.b = b;
+  return message;
+}
+
+struct WebWindowSystem final : WindowSystem {
+  int32_t screen_height() override { return kScreenHeight; }
+  void create_windows(const PlatformWindowsLayout& layout) override;
+  void show_windows() override;
+  void graphics_client_size(int32_t* width, int32_t* height) override;
+  bool set_text_window_visible(bool visible) override;
+  void check_menu_item(int32_t id, bool checked) override { js_check_menu_item(id, checked); }
+  void start_timer(int32_t id, int32_t period_ms) override;
+  void set_ticks_wanted(bool wanted) override { ticks_wanted = wanted; }
+  PlatformMessage next_message() override;
+  void post_message(const PlatformMessage& message) override { queue.push_back(message); }
+  void post_quit() override {
+    queue.push_back(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT));
+  }
+  void present_picture(const Surface& picture) override;
+  void invalidate_text_window() override { text_paint_pending = true; }
+  void text_window_client_size(int32_t* width, int32_t* height) override;
+  void present_text_window(const Surface& surface) override;
+  int64_t calendar_time() override { return static_cast<int64_t>(std::floor(js_calendar_time())); }
+
+  void take_page_input();
+  void present(int32_t which, const Surface& surface, int32_t width, int32_t height);
+
+  // The text panel's height comes from a third of this, as a desktop's text window's does.
+  static constexpr int32_t kScreenHeight = 900;
+
+  std::deque<PlatformMessage> queue;
+  int32_t client_width = 601;
+  int32_t client_height = 501;
+  int32_t text_width = 601;
+  int32_t text_height = 300;
+  bool text_visible = false;
+  bool text_paint_pending = false;
+  bool timer_started = false;
+  bool ticks_wanted = true;
+  int32_t timer_id = 0;
+  double timer_period_ms = 50;
+  double next_tick_ms = 0;  // emscripten_get_now() time of the next tick
+  std::vector<uint8_t> rgba;
+};
+
+void WebWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
+  client_width = layout.client_width;
+  client_height = layout.client_height;
+  text_width = layout.text_width;
+  text_height = layout.text_height;
+  js_create_windows(layout.graphics_title, layout.menu_title, layout.text_title, text_width,
+                    text_height);
+  for (int32_t i = 0; i < layout.menu_item_count; ++i) {
+    const PlatformMenuItem& item = layout.menu_items[i];
+    js_add_menu_item(item.text, item.id, item.checkable, item.checked, item.grayed);
+  }
+}
+
+void WebWindowSystem::show_windows() {
+  js_show_windows();
+  text_visible = true;
+  text_paint_pending = true;
+}
+
+void WebWindowSystem::graphics_client_size(int32_t* width, int32_t* height) {
+  *width = client_width;
+  *height = client_height;
+}
+
+bool WebWindowSystem::set_text_window_visible(bool visible) {
+  const bool was_visible = text_visible;
+  text_visible = visible;
+  js_set_text_visible(visible);
+  if (visible && !was_visible) text_paint_pending = true;
+  return was_visible;
+}
+
+void WebWindowSystem::start_timer(int32_t id, int32_t period_ms) {
+  timer_id = id;
+  timer_period_ms = period_ms > 0 ? period_ms : 1;
+  timer_started = true;
+  next_tick_ms = emscripten_get_now() + timer_period_ms;
+}
+
+void WebWindowSystem::take_page_input() {
+  int32_t m[4];
+  while (js_take_input(m) != 0) queue.push_back(make_message(m[0], m[1], m[2], m[3]));
+}
+
+PlatformMessage WebWindowSystem::next_message() {
+  for (;;) {
+    take_page_input();
+    if (!queue.empty()) {
+      const PlatformMessage message = queue.front();
+      queue.pop_front();
+      if (message.window == PLATFORM_WINDOW_GRAPHICS && message.kind == PLATFORM_MSG_DESTROY)
+        timer_started = false;  // the window's timer ends with the window
+      return message;
+    }
+    // Painting comes after any queued message and before the timer.
+    if (text_paint_pending && text_visible) {
+      text_paint_pending = false;
+      return make_message(PLATFORM_WINDOW_TEXT, PLATFORM_MSG_PAINT);
+    }
+    double timeout_ms = -1;  // no tick wanted: sleep until input comes
+    if (timer_started && ticks_wanted) {
+      const double now = emscripten_get_now();
+      if (now >= next_tick_ms) {
+        // A steady rate; after a long stall (a hidden tab) the ticks restart rather than catch up.
+        next_tick_ms += timer_period_ms;
+        if (next_tick_ms <= now) next_tick_ms = now + timer_period_ms;
+        return make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, timer_id);
+      }
+      timeout_ms = next_tick_ms - now;
+    }
+    js_wait(timeout_ms);
+    if (!ticks_wanted && timer_started) {
+      // Waking from a rest: the next tick is a whole period after the input that woke us.
+      const double now = emscripten_get_now();
+      if (next_tick_ms < now) next_tick_ms = now;
+    }
+  }
+}
+
+void WebWindowSystem::present(int32_t which, const Surface& surface, int32_t width,
+                              int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+  for (int32_t y = 0; y < height && y < surface.height; ++y) {
+    for (int32_t x = 0; x < width && x < surface.width; ++x) {
+      const uint32_t p = surface.pixels[static_cast<size_t>(y) * surface.width + x];
+      uint8_t* out = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+      out[0] = static_cast<uint8_t>(p >> 16);
+      out[1] = static_cast<uint8_t>(p >> 8);
+      out[2] = static_cast<uint8_t>(p);
+    }
+  }
+  js_present(which, rgba.data(), width, height);
+}
+
+void WebWindowSystem::present_picture(const Surface& picture) {
+  present(PLATFORM_WINDOW_GRAPHICS, picture, client_width, client_height);
+}
+
+void WebWindowSystem::text_window_client_size(int32_t* width, int32_t* height) {
+  *width = text_width;
+  *height = text_height;
+}
+
+void WebWindowSystem::present_text_window(const Surface& surface) {
+  present(PLATFORM_WINDOW_TEXT, surface, text_width, text_height);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> web_window_system_open() {
+  return std::make_unique<WebWindowSystem>();
+}
+
+void web_window_system_program_ended(int status) {
+  js_program_ended(status);
+}

@@ -1,0 +1,266 @@
+// The game's page in headless Chromium, driven as a player would (clicks and keys sent by the
+// browser): its pictures against zanto-replay's, the Run menu bar, scripts, failures to load.
+//
+// ZK_WEB_PAGE is the built page folder, ZK_REPLAY the desktop build's zanto-replay, ZK_CHROMIUM
+// the browser (default /usr/bin/chromium).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+import { readPng } from './png.mjs';
+
+const pageDir = process.env.ZK_WEB_PAGE;
+const replay = process.env.ZK_REPLAY;
+const chromium = process.env.ZK_CHROMIUM || '/usr/bin/chromium';
+const TIME = 777;
+const CMD = { ANIMATE: 1, HALT: 2, ADVANCE: 3, LOGGING: 4, GRAYED: 9 };
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+let server;
+let base;
+let browser;
+let profile;
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+before(async () => {
+  assert.ok(pageDir && fs.existsSync(path.join(pageDir, 'index.html')), 'ZK_WEB_PAGE: no built page');
+  assert.ok(replay && fs.existsSync(replay), 'ZK_REPLAY: no zanto-replay');
+  server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://page').pathname).slice(1) || 'index.html';
+    const file = path.join(pageDir, name);
+    if (name.includes('/') || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}`;
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+async function openPage(query) {
+  const page = await browser.newPage();
+  // Room for the picture at twice its size.
+  await page.setViewport({ width: 1300, height: 1200 });
+  page.on('pageerror', (error) => console.log('page error:', error.message));
+  await page.goto(`${base}/?${query}`);
+  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+  return page;
+}
+
+// The canvas's pixels, RGBA.
+async function picture(page) {
+  const encoded = await page.evaluate(() => {
+    const data = Module.zk.picture();
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(encoded, 'base64'));
+}
+
+function differingPixels(a, b) {
+  assert.equal(a.length, b.length, 'pictures of different sizes');
+  let count = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) ++count;
+  }
+  return count;
+}
+
+const counters = (page) => page.evaluate(() => ({
+  presents: Module.zk.presents,
+  wakeups: Module.zk.wakeups,
+  timer: Module.zk.timerScheduled(),
+}));
+
+// A left click at a pixel of the picture, wherever the page has put and scaled it.
+async function click(page, column, row) {
+  const box = await (await page.$('#graphics')).boundingBox();
+  const scale = box.width / 601;
+  await page.mouse.click(box.x + (column + 0.5) * scale, box.y + (row + 0.5) * scale);
+}
+
+async function ctrl(page, letter) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(`Key${letter}`);
+  await page.keyboard.up('Control');
+}
+
+async function chooseMenu(page, id) {
+  await page.click('#menu-title');
+  await page.click(`#menu li[data-id="${id}"]`);
+}
+
+function replayPicture(args) {
+  execFileSync(replay, ['--time', String(TIME), ...args], { stdio: 'pipe' });
+}
+
+// Polls until the page shows the picture; false after the time is up.
+async function waitForPicture(page, expected, seconds, between = async () => {}) {
+  for (let waited = 0; waited < seconds * 4; ++waited) {
+    await between();
+    if (differingPixels(await picture(page), expected) === 0) return true;
+    await sleep(250);
+  }
+  return false;
+}
+
+test('a game recorded in the page replays to the same picture in zanto-replay and in a new page', { timeout: 180000 }, async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-record-'));
+  // The title as it stands once its aircraft have arrived (97 ticks), drawn headless.
+  fs.writeFileSync(path.join(work, 'title.scr'), 'VEXLO_PERIODIC(120);\n');
+  replayPicture(['--script', path.join(work, 'title.scr'), '--png', path.join(work, 'title.png')]);
+  const title = readPng(path.join(work, 'title.png'));
+  assert.deepEqual([title.width, title.height], [601, 501]);
+
+  const page = await openPage(`time=${TIME}`);
+  await ctrl(page, 'R');
+  assert.ok(await waitForPicture(page, title.rgba, 30), 'the page never showed the title zanto-replay draws');
+  await sleep(1500);
+  await click(page, 300, 360); // PLAY GAME
+  await sleep(1000);
+  const plays = [['1', 150, 80], ['2', 420, 120], ['3', 300, 60], ['4', 500, 150]];
+  for (const [key, column, row] of plays) {
+    await page.keyboard.press(`Digit${key}`);
+    await sleep(300);
+    await click(page, column, row);
+    await sleep(1200);
+  }
+  await ctrl(page, 'H');
+  await sleep(1000); // a tick already pending is still delivered, and recorded
+  await ctrl(page, 'R');
+  await sleep(500);
+  const shown = await picture(page);
+
+  // The page's download of VEXLO.SCR.
+  const session = await page.createCDPSession();
+  await session.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
+  await page.click('#download');
+  const script = path.join(work, 'VEXLO.SCR');
+  for (let i = 0; i < 40 && !fs.existsSync(script); ++i) await sleep(100);
+  assert.ok(fs.existsSync(script), 'the page offered no VEXLO.SCR download');
+  const lines = fs.readFileSync(script, 'latin1').trim().split('\n');
+  assert.ok(Number(/^VEXLO_PERIODIC\((\d+)\);$/.exec(lines[0])?.[1]) >= 97, `the script starts with "${lines[0]}"`);
+  const expected = ['VEXLO_MOUSE(0, -110);'];
+  for (const [key, column, row] of plays) {
+    expected.push(`VEXLO_KBD(${key.charCodeAt(0)});`, `VEXLO_MOUSE(${column - 300}, ${250 - row});`);
+  }
+  assert.deepEqual(lines.filter((line) => !/^VEXLO_PERIODIC\(\d+\);$/.test(line)), expected,
+    'the script holds other clicks and keys than those played');
+
+  const frames = path.join(work, 'frames');
+  replayPicture(['--script', script, '--frames', frames]);
+  const last = readPng(path.join(frames, fs.readdirSync(frames).sort().at(-1)));
+  assert.equal(differingPixels(shown, last.rgba), 0, 'the page and zanto-replay end on different pictures');
+
+  // A new page plays the uploaded script back with Ctrl+P. Halting again and again while it plays
+  // keeps live ticks from following the script's end; playback does not wait for the animation.
+  const second = await openPage(`time=${TIME}`);
+  await (await second.$('#upload')).uploadFile(script);
+  await second.waitForFunction(() => document.getElementById('script-note').textContent.includes('VEXLO.SCR'));
+  await ctrl(second, 'P');
+  assert.ok(await waitForPicture(second, last.rgba, 30, () => ctrl(second, 'H')),
+    'Playback in a new page never reached the recorded picture');
+  await sleep(1000);
+  assert.equal(differingPixels(await picture(second), last.rgba), 0, 'the picture moved after the script ended');
+  await page.close();
+  await second.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, marks and grayed lines', { timeout: 60000 }, async () => {
+  const page = await openPage(`time=${TIME}`);
+  const items = await page.$$eval('#menu li', (lis) => lis.map((li) => ({
+    label: li.querySelector('.label')?.textContent ?? null,
+    accel: li.querySelector('.accel')?.textContent ?? null,
+    mark: li.querySelector('.mark')?.textContent ?? null,
+    grayed: li.getAttribute('aria-disabled') === 'true',
+  })));
+  const byLabel = Object.fromEntries(items.filter((i) => i.label).map((i) => [i.label, i]));
+  assert.equal(items.length, 15);
+  assert.equal(byLabel['Halt animation'].accel, 'Ctrl+H');
+  assert.equal(byLabel.Quit.accel, 'Ctrl+E', 'Quit keeps Ctrl+Q, which Firefox takes for itself');
+  assert.ok(byLabel['MAC: see the README'].grayed);
+  assert.equal(byLabel.Logging.mark, '', 'the game switches logging off at start');
+  assert.equal(await page.$eval('#graphics', (c) => c.style.width), '1202px', 'not scaled by a whole factor');
+
+  await sleep(1000);
+  await chooseMenu(page, CMD.HALT);
+  await sleep(300); // a tick already pending is still delivered
+  const halted = await counters(page);
+  const haltedPicture = await picture(page);
+  assert.equal(halted.timer, false, 'a timer is still scheduled while halted');
+  await sleep(1000);
+  assert.deepEqual(await counters(page), halted, 'the halted page woke up');
+  assert.equal(differingPixels(await picture(page), haltedPicture), 0);
+
+  await chooseMenu(page, CMD.ADVANCE);
+  await sleep(400);
+  const stepped = await counters(page);
+  assert.equal(stepped.presents, halted.presents + 1, 'Advance one frame did not draw exactly one frame');
+  assert.equal(stepped.timer, false);
+  assert.ok(differingPixels(await picture(page), haltedPicture) > 0, 'the frame drew nothing new');
+  await ctrl(page, 'F');
+  await sleep(400);
+  assert.equal((await counters(page)).presents, stepped.presents + 1, 'Ctrl+F did not advance one frame');
+
+  // A grayed line does nothing; Logging gets its mark.
+  await chooseMenu(page, CMD.GRAYED);
+  await chooseMenu(page, CMD.LOGGING);
+  assert.equal(await page.$eval(`#menu li[data-id="${CMD.LOGGING}"] .mark`, (m) => m.textContent), '✓');
+
+  await chooseMenu(page, CMD.ANIMATE);
+  const running = await counters(page);
+  await sleep(1000);
+  assert.ok((await counters(page)).presents - running.presents >= 5, 'Animate did not start the frames again');
+  await page.close();
+});
+
+test("the page's close button ends the program", { timeout: 30000 }, async () => {
+  const page = await openPage(`time=${TIME}`);
+  await page.click('#close');
+  await page.waitForFunction(() => Module.zk.ended, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => Module.zk.status), 0);
+  assert.match(await page.$eval('#status', (s) => s.textContent), /has ended/);
+  await page.close();
+});
+
+test('without WebAssembly, or when it fails to load, the page says so in one line', { timeout: 30000 }, async () => {
+  const bare = await browser.newPage();
+  await bare.evaluateOnNewDocument(() => {
+    delete globalThis.WebAssembly;
+  });
+  await bare.goto(`${base}/`);
+  assert.equal(await bare.$eval('#status', (s) => s.textContent),
+    'This page needs WebAssembly, which this browser does not provide.');
+  await bare.close();
+
+  const broken = await browser.newPage();
+  await broken.setRequestInterception(true);
+  broken.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
+  await broken.goto(`${base}/`);
+  await broken.waitForFunction(() => /could not start/.test(document.getElementById('status').textContent), { timeout: 10000 });
+  assert.equal(await broken.$eval('#status', (s) => s.hidden), false);
+  assert.equal(await broken.$eval('#frame', (f) => f.hidden), true);
+  await broken.close();
+});
