@@ -12,7 +12,7 @@ clang libclang-rt-14-dev faketime"
 # To build the web page (scripts/web): Debian's Emscripten, and dpkg-dev to unpack FreeType's
 # source; the browser tests drive Debian's Chromium through puppeteer-core from npm.
 ZK_WEB_PACKAGES="emscripten dpkg-dev python3"
-ZK_WEB_TEST_PACKAGES="chromium npm"
+ZK_WEB_TEST_PACKAGES="chromium nodejs npm"
 
 zk_missing_packages() {
   local missing="" package
