@@ -318,12 +318,13 @@
         }
         wake = resolve;
         if (timeoutMs >= 0) {
+          // Whole milliseconds, rounded up: a timer that fires early only wakes the program to wait again.
           timer = setTimeout(() => {
             timer = null;
             wake = null;
             zk.wakeups++;
             resolve();
-          }, timeoutMs);
+          }, Math.ceil(timeoutMs));
         }
       });
     },
