@@ -5,11 +5,17 @@
 #ifdef ZK_HAVE_GTK
 #include "platform/gtk/gtk_window_system.h"
 #endif
+#ifdef ZK_HAVE_WEB
+#include "platform/web/web_window_system.h"
+#endif
 
 std::unique_ptr<WindowSystem> open_window_system(PlatformWindowSystemKind kind,
                                                  int64_t start_seconds, std::string* error) {
   if (kind == PLATFORM_WINDOWS_SIMULATED) return std::make_unique<SimWindowSystem>(start_seconds);
-#ifdef ZK_HAVE_GTK
+#if defined(ZK_HAVE_WEB)
+  (void)error;
+  return web_window_system_open();
+#elif defined(ZK_HAVE_GTK)
   return gtk_window_system_open(nullptr, nullptr, error);
 #else
   if (error != nullptr) *error = "this build has no window system for a display";

@@ -8,7 +8,7 @@
 #include "platform/window_system.h"
 
 enum PlatformWindowSystemKind {
-  PLATFORM_WINDOWS_REAL = 0,       // GTK 3 on X11 or Wayland
+  PLATFORM_WINDOWS_REAL = 0,       // GTK 3 on X11 or Wayland; in the web build, the page
   PLATFORM_WINDOWS_SIMULATED = 1,  // the pump fed by a caller and a virtual clock
 };
 

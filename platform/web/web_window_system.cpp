@@ -1,12 +1,12 @@
-// The browser window system. The page's listeners queue input in JavaScript; next_message takes
-// it from there and, with nothing to take, suspends the program until input comes or the next
-// tick is due. The timer rests while the kit wants no tick, so a halted page schedules nothing.
+// The browser window system. The page's listeners queue input in JavaScript; when the pump runs
+// dry its wait moves that input into the pump, or marks the tick that is due, or suspends the
+// program until one of the two. The timer rests while the kit wants no tick, so a halted page
+// schedules nothing.
 #include "platform/web/web_window_system.h"
 
 #include <emscripten.h>
 
 #include <cmath>
-#include <deque>
 #include <vector>
 
 namespace {
@@ -52,7 +52,7 @@ EM_JS(void, js_present, (int32_t which, const uint8_t* rgba, int32_t width, int3
 
 EM_JS(double, js_calendar_time, (), { return Module.zk.calendarTime(); });
 
-EM_JS(void, js_program_ended, (int32_t status), { Module.zk.programEnded(status); });
+EM_JS(void, js_program_ended, (), { Module.zk.programEnded(); });
 
 PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0) {
   PlatformMessage message;
@@ -64,6 +64,8 @@ PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_
 }
 
 struct WebWindowSystem final : WindowSystem {
+  WebWindowSystem() { pump_.text_paintable = false; }  // until the windows are shown
+
   int32_t screen_height() override { return kScreenHeight; }
   void create_windows(const PlatformWindowsLayout& layout) override;
   void show_windows() override;
@@ -73,32 +75,27 @@ struct WebWindowSystem final : WindowSystem {
   void start_timer(int32_t id, int32_t period_ms) override;
   void set_ticks_wanted(bool wanted) override { ticks_wanted = wanted; }
   PlatformMessage next_message() override;
-  void post_message(const PlatformMessage& message) override { queue.push_back(message); }
-  void post_quit() override {
-    queue.push_back(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT));
-  }
   void present_picture(const Surface& picture) override;
-  void invalidate_text_window() override { text_paint_pending = true; }
+  void invalidate_text_window() override { pump_.text_paint_pending = true; }
   void text_window_client_size(int32_t* width, int32_t* height) override;
   void present_text_window(const Surface& surface) override;
   int64_t calendar_time() override { return static_cast<int64_t>(std::floor(js_calendar_time())); }
 
-  void take_page_input();
+  static bool wait(void* self);
+  bool take_page_input();
+  bool mark_tick_if_due();
   void present(int32_t which, const Surface& surface, int32_t width, int32_t height);
 
   // The text panel's height comes from a third of this, as a desktop's text window's does.
   static constexpr int32_t kScreenHeight = 900;
 
-  std::deque<PlatformMessage> queue;
   int32_t client_width = 601;
   int32_t client_height = 501;
   int32_t text_width = 601;
   int32_t text_height = 300;
-  bool text_visible = false;
-  bool text_paint_pending = false;
   bool timer_started = false;
   bool ticks_wanted = true;
-  int32_t timer_id = 0;
+  bool ended = false;
   double timer_period_ms = 50;
   double next_tick_ms = 0;  // emscripten_get_now() time of the next tick
   std::vector<uint8_t> rgba;
@@ -119,8 +116,8 @@ void WebWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
 
 void WebWindowSystem::show_windows() {
   js_show_windows();
-  text_visible = true;
-  text_paint_pending = true;
+  pump_.text_paintable = true;
+  pump_.text_paint_pending = true;
 }
 
 void WebWindowSystem::graphics_client_size(int32_t* width, int32_t* height) {
@@ -129,58 +126,65 @@ void WebWindowSystem::graphics_client_size(int32_t* width, int32_t* height) {
 }
 
 bool WebWindowSystem::set_text_window_visible(bool visible) {
-  const bool was_visible = text_visible;
-  text_visible = visible;
+  const bool was_visible = pump_.text_paintable;
+  pump_.text_paintable = visible;
   js_set_text_visible(visible);
-  if (visible && !was_visible) text_paint_pending = true;
+  if (visible && !was_visible) pump_.text_paint_pending = true;
   return was_visible;
 }
 
 void WebWindowSystem::start_timer(int32_t id, int32_t period_ms) {
-  timer_id = id;
+  pump_.timer_id = id;
   timer_period_ms = period_ms > 0 ? period_ms : 1;
   timer_started = true;
   next_tick_ms = emscripten_get_now() + timer_period_ms;
 }
 
-void WebWindowSystem::take_page_input() {
+// Moves what the page queued into the pump; true if there was anything.
+bool WebWindowSystem::take_page_input() {
+  bool took = false;
   int32_t m[4];
-  while (js_take_input(m) != 0) queue.push_back(make_message(m[0], m[1], m[2], m[3]));
+  while (js_take_input(m) != 0) {
+    if (m[0] == PLATFORM_WINDOW_GRAPHICS && m[1] == PLATFORM_MSG_DESTROY)
+      timer_started = false;  // the window's timer ends with the window
+    post_message(make_message(m[0], m[1], m[2], m[3]));
+    took = true;
+  }
+  return took;
+}
+
+bool WebWindowSystem::mark_tick_if_due() {
+  if (!timer_started || !ticks_wanted) return false;
+  const double now = emscripten_get_now();
+  if (now < next_tick_ms) return false;
+  // A steady rate; after a long stall (a hidden tab) the ticks restart rather than catch up.
+  next_tick_ms += timer_period_ms;
+  if (next_tick_ms <= now) next_tick_ms = now + timer_period_ms;
+  pump_.timer_pending = true;
+  return true;
+}
+
+// The pump has run dry: hand it the page's input or the due tick, suspending until one is there.
+bool WebWindowSystem::wait(void* self) {
+  auto& ws = *static_cast<WebWindowSystem*>(self);
+  for (;;) {
+    if (ws.take_page_input() || ws.mark_tick_if_due()) return true;
+    const bool resting = !ws.timer_started || !ws.ticks_wanted;
+    // Resting, nothing is scheduled: only input wakes the page.
+    js_wait(resting ? -1 : ws.next_tick_ms - emscripten_get_now());
+    // After a rest the first wanted tick comes at once.
+    if (resting && ws.next_tick_ms < emscripten_get_now()) ws.next_tick_ms = emscripten_get_now();
+  }
 }
 
 PlatformMessage WebWindowSystem::next_message() {
-  for (;;) {
-    take_page_input();
-    if (!queue.empty()) {
-      const PlatformMessage message = queue.front();
-      queue.pop_front();
-      if (message.window == PLATFORM_WINDOW_GRAPHICS && message.kind == PLATFORM_MSG_DESTROY)
-        timer_started = false;  // the window's timer ends with the window
-      return message;
-    }
-    // Painting comes after any queued message and before the timer.
-    if (text_paint_pending && text_visible) {
-      text_paint_pending = false;
-      return make_message(PLATFORM_WINDOW_TEXT, PLATFORM_MSG_PAINT);
-    }
-    double timeout_ms = -1;  // no tick wanted: sleep until input comes
-    if (timer_started && ticks_wanted) {
-      const double now = emscripten_get_now();
-      if (now >= next_tick_ms) {
-        // A steady rate; after a long stall (a hidden tab) the ticks restart rather than catch up.
-        next_tick_ms += timer_period_ms;
-        if (next_tick_ms <= now) next_tick_ms = now + timer_period_ms;
-        return make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, timer_id);
-      }
-      timeout_ms = next_tick_ms - now;
-    }
-    js_wait(timeout_ms);
-    if (!ticks_wanted && timer_started) {
-      // Waking from a rest: the next tick is a whole period after the input that woke us.
-      const double now = emscripten_get_now();
-      if (next_tick_ms < now) next_tick_ms = now;
-    }
+  const PlatformMessage message = message_pump_next(pump_, &WebWindowSystem::wait, this);
+  if (message.kind == PLATFORM_MSG_QUIT && !ended) {
+    // The program's event wait now returns its quit event: the page takes no more input.
+    ended = true;
+    js_program_ended();
   }
+  return message;
 }
 
 void WebWindowSystem::present(int32_t which, const Surface& surface, int32_t width,
@@ -216,8 +220,4 @@ void WebWindowSystem::present_text_window(const Surface& surface) {
 
 std::unique_ptr<WindowSystem> web_window_system_open() {
   return std::make_unique<WebWindowSystem>();
-}
-
-void web_window_system_program_ended(int status) {
-  js_program_ended(status);
 }

@@ -9,6 +9,3 @@
 
 // The page's window system, once the page has set itself up (page.js runs before main).
 std::unique_ptr<WindowSystem> web_window_system_open();
-
-// Tells the page that the program has returned from its entry with this status.
-void web_window_system_program_ended(int status);

@@ -236,13 +236,14 @@ test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, mar
   await page.close();
 });
 
-test("the page's close button ends the program", { timeout: 30000 }, async () => {
-  const page = await openPage(`time=${TIME}`);
-  await page.click('#close');
-  await page.waitForFunction(() => Module.zk.ended, { timeout: 5000 });
-  assert.equal(await page.evaluate(() => Module.zk.status), 0);
-  assert.match(await page.$eval('#status', (s) => s.textContent), /has ended/);
-  await page.close();
+test("the page's close button and Quit's moved accelerator Ctrl+E end the program", { timeout: 30000 }, async () => {
+  for (const quit of [(page) => page.click('#close'), (page) => ctrl(page, 'E')]) {
+    const page = await openPage(`time=${TIME}`);
+    await quit(page);
+    await page.waitForFunction(() => Module.zk.ended, { timeout: 5000 });
+    assert.match(await page.$eval('#status', (s) => s.textContent), /has ended/);
+    await page.close();
+  }
 });
 
 test('without WebAssembly, or when it fails to load, the page says so in one line', { timeout: 30000 }, async () => {

@@ -244,7 +244,6 @@
     menuMnemonic: null,
     firstFrameMs: null,
     ended: false,
-    status: null,
     timerScheduled: () => timer !== null,
 
     createWindows(graphicsTitle, menuTitle, textTitle, textWidth, textHeight) {
@@ -341,12 +340,11 @@
 
     calendarTime: () => (fixedTime !== null ? fixedTime + (performance.now() - startMs) / 1000 : Date.now() / 1000),
 
-    programEnded(statusCode) {
+    programEnded() {
       ended = true;
       zk.ended = true;
-      zk.status = statusCode;
       openMenu(false);
-      say('The program has ended (status ' + statusCode + '). Reload the page to start again.');
+      say('The program has ended. Reload the page to start again.');
     },
 
     // Read by the tests: the picture as the canvas holds it.
