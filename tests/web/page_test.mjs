@@ -57,8 +57,8 @@ after(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-async function openPage(query) {
-  const page = await browser.newPage();
+async function openPage(query, context = browser) {
+  const page = await context.newPage();
   // Room for the picture at twice its size.
   await page.setViewport({ width: 1300, height: 1200 });
   page.on('pageerror', (error) => console.log('page error:', error.message));
@@ -173,18 +173,32 @@ test('a game recorded in the page replays to the same picture in zanto-replay an
   const last = readPng(path.join(frames, fs.readdirSync(frames).sort().at(-1)));
   assert.equal(differingPixels(shown, last.rgba), 0, 'the page and zanto-replay end on different pictures');
 
-  // A new page plays the uploaded script back with Ctrl+P. Halting again and again while it plays
-  // keeps live ticks from following the script's end; playback does not wait for the animation.
   const second = await openPage(`time=${TIME}`);
-  await (await second.$('#upload')).uploadFile(script);
-  await second.waitForFunction(() => document.getElementById('script-note').textContent.includes('VEXLO.SCR'));
-  await ctrl(second, 'P');
-  assert.ok(await waitForPicture(second, last.rgba, 30, () => ctrl(second, 'H')),
+  // The recording was kept in the browser's storage: a new page of the same browser offers it.
+  const kept = path.join(work, 'kept');
+  fs.mkdirSync(kept);
+  await (await second.createCDPSession()).send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: kept });
+  await second.click('#download');
+  const keptScript = path.join(kept, 'VEXLO.SCR');
+  for (let i = 0; i < 40 && !fs.existsSync(keptScript); ++i) await sleep(100);
+  assert.ok(fs.existsSync(keptScript), 'a new page offers no kept VEXLO.SCR');
+  assert.equal(fs.readFileSync(keptScript, 'latin1'), fs.readFileSync(script, 'latin1'));
+  await second.close();
+
+  // A page with storage of its own plays the uploaded script back with Ctrl+P.
+  const fresh = await browser.createBrowserContext();
+  const third = await openPage(`time=${TIME}`, fresh);
+  await (await third.$('#upload')).uploadFile(script);
+  await third.waitForFunction(() => document.getElementById('script-note').textContent.includes('VEXLO.SCR'));
+  await ctrl(third, 'P');
+  // Halting again and again while the script plays back keeps live ticks from following its end;
+  // playback does not wait for the animation.
+  assert.ok(await waitForPicture(third, last.rgba, 30, () => ctrl(third, 'H')),
     'Playback in a new page never reached the recorded picture');
   await sleep(1000);
-  assert.equal(differingPixels(await picture(second), last.rgba), 0, 'the picture moved after the script ended');
+  assert.equal(differingPixels(await picture(third), last.rgba), 0, 'the picture moved after the script ended');
   await page.close();
-  await second.close();
+  await fresh.close();
   fs.rmSync(work, { recursive: true, force: true });
 });
 
@@ -244,6 +258,20 @@ test("the page's close button and Quit's moved accelerator Ctrl+E end the progra
     assert.match(await page.$eval('#status', (s) => s.textContent), /has ended/);
     await page.close();
   }
+});
+
+test('the kit example runs on its own page: clicks and keys reach it as the kit delivers them', { timeout: 30000 }, async () => {
+  const page = await browser.newPage();
+  const lines = [];
+  page.on('console', (message) => lines.push(message.text()));
+  await page.goto(`${base}/example.html`);
+  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+  await click(page, 400, 150); // kit (100, 100)
+  await page.keyboard.press('KeyK');
+  await page.waitForFunction(() => Module.zk.presents > 0);
+  for (let i = 0; i < 40 && lines.length < 2; ++i) await sleep(100);
+  assert.deepEqual(lines.filter((line) => line.startsWith('event ')), ['event 1 at (100,100) key 0', 'event 2 at (0,0) key 107']);
+  await page.close();
 });
 
 test('without WebAssembly, or when it fails to load, the page says so in one line', { timeout: 30000 }, async () => {
