@@ -1,6 +1,7 @@
 // The text window: the message store painted oldest to newest, newest at the bottom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,22 @@ TEST_F(TextWindow, WindowLowerThanOneLineShowsBottomOfNewest) {
   const int32_t height = line_height() / 2;
   const Surface s = paint(601, height);
   EXPECT_EQ(s.pixels, expected(601, height, {"newest"}).pixels);
+}
+
+TEST_F(TextWindow, RepaintAfterEachMessageShowsTheStoreAsItIsNow) {
+  // Lines are kept rendered from one paint to the next: a slot that takes a new message, a width
+  // that changes or a store that is reset must never show what was there before.
+  std::vector<std::string> all;
+  for (int i = 1; i <= 30; ++i) {
+    all.push_back(i % 7 == 0 ? "line " + std::to_string(i) : "line " + std::to_string(i % 5));
+    vexlo_message("%s\n", all.back().c_str());
+    const int32_t width = i % 2 == 0 ? 601 : 300;
+    const std::vector<std::string> shown(all.end() - std::min<int>(i, 25), all.end());
+    EXPECT_EQ(paint(width, 200).pixels, expected(width, 200, shown).pixels) << "after " << i;
+  }
+  vexlo_reset_state();
+  vexlo_message("line 30\n");
+  EXPECT_EQ(paint(601, 200).pixels, expected(601, 200, {"line 30"}).pixels);
 }
 
 TEST_F(TextWindow, LongLineIsCutAtRightEdge) {
