@@ -48,6 +48,11 @@ bool write_rows(png_structp png, png_infop info, const std::vector<png_bytep>& r
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // The game's pictures are flat areas and straight edges: the Up filter alone and the fastest
+  // deflate level cost a fifth of libpng's adaptive filters and default level, for files about
+  // half again as large.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   png_write_image(png, const_cast<png_bytepp>(rows.data()));
   png_write_end(png, info);
