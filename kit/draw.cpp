@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "kit/draw_call.h"
+#include "kit/redraw_cache.h"
 #include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
@@ -182,44 +183,48 @@ int32_t vexlo_check_colour(int32_t colour) {
   return VEXLO_RED;
 }
 
-void vexlo_render(const vexlo_draw_request* request) {
-  ensure_picture();
+void vexlo_rasterize(const vexlo_draw_request& request, int32_t origin_x, int32_t origin_y) {
   Surface& picture = vexlo_state.picture;
-  const int64_t ox = vexlo_state.origin_x;
-  const int64_t oy = vexlo_state.origin_y;
+  const int64_t ox = origin_x;
+  const int64_t oy = origin_y;
   const auto px = [ox](int32_t x) { return ox + x; };
   const auto py = [oy](int32_t y) { return oy - y; };
-  const uint32_t colour = kPalette[request->colour].value;
-  const Pen pen{request->width, colour};
-  const Brush brush{request->width != 0, colour};
+  const uint32_t colour = kPalette[request.colour].value;
+  const Pen pen{request.width, colour};
+  const Brush brush{request.width != 0, colour};
 
-  switch (request->kind) {
+  switch (request.kind) {
     case VEXLO_SHAPE_TRIANGLE: {
-      const int64_t xs[3] = {px(request->x1), px(request->x2), px(request->x3)};
-      const int64_t ys[3] = {py(request->y1), py(request->y2), py(request->y3)};
+      const int64_t xs[3] = {px(request.x1), px(request.x2), px(request.x3)};
+      const int64_t ys[3] = {py(request.y1), py(request.y2), py(request.y3)};
       raster_triangle(picture, pen, brush, xs, ys);
       break;
     }
     case VEXLO_SHAPE_RECTANGLE:
-      raster_rectangle(picture, pen, brush, px(request->x1), py(request->y1), px(request->x2) + 1,
-                       py(request->y2) + 1);
+      raster_rectangle(picture, pen, brush, px(request.x1), py(request.y1), px(request.x2) + 1,
+                       py(request.y2) + 1);
       break;
     case VEXLO_SHAPE_OVAL:
-      raster_ellipse(picture, pen, brush, px(request->x1), py(request->y1), px(request->x2) + 1,
-                     py(request->y2) + 1);
+      raster_ellipse(picture, pen, brush, px(request.x1), py(request.y1), px(request.x2) + 1,
+                     py(request.y2) + 1);
       break;
     case VEXLO_SHAPE_LINE:
-      raster_line(picture, pen, px(request->x1), py(request->y1), px(request->x2), py(request->y2));
+      raster_line(picture, pen, px(request.x1), py(request.y1), px(request.x2), py(request.y2));
       break;
     case VEXLO_SHAPE_PIXEL:
-      raster_pixel(picture, px(request->x1), py(request->y1), colour);
+      raster_pixel(picture, px(request.x1), py(request.y1), colour);
       break;
     case VEXLO_SHAPE_TEXT:
-      render_text(picture, *request, px(request->x1), py(request->y1));
+      render_text(picture, request, px(request.x1), py(request.y1));
       break;
     default:
       break;
   }
+}
+
+void vexlo_render(const vexlo_draw_request* request) {
+  ensure_picture();
+  vexlo_cached_render(*request);
   vexlo_state.picture_dirty = 1;
 }
 

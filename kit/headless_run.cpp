@@ -64,6 +64,7 @@ void write_frame(vexlo_run_record& run) {
   std::snprintf(name, sizeof name, "/event-%06" PRId64 ".png", run.events_returned);
   const std::string path = run.frames + name;
   std::string reason;
+  vexlo_settle_picture();
   if (!png_write(path, vexlo_state.picture, kClientWidth, kClientHeight, &reason)) {
     run.frame_error = "cannot write " + path + ": " + reason;
   }
@@ -214,7 +215,9 @@ int vexlo_host_run_begin(const vexlo_run_options* options, char* error, size_t e
   }
   run.active = true;
   vexlo_host_choose_window_system(VEXLO_HOST_SIMULATED_WINDOWS, run.time);
-  vexlo_state.hooks.draw_call = &on_draw_call;
+  // Formatting every call costs more than drawing most of them: only for a trace.
+  if (run.trace.file != nullptr) vexlo_state.hooks.draw_call = &on_draw_call;
+  vexlo_set_redraw_cache(true);
   vexlo_state.hooks.wait_begin = &on_wait_begin;
   vexlo_state.hooks.event_returned = &on_event_returned;
   vexlo_state.hooks.context = &run;
@@ -245,6 +248,7 @@ int vexlo_host_run_end(char* error, size_t error_size) {
   }
   if (!run.frame_error.empty()) note(run.frame_error);
   std::string png_error;
+  vexlo_settle_picture();
   if (run.png_out.file != nullptr &&
       !finish_png(run.png_out, vexlo_state.picture, kClientWidth, kClientHeight, &png_error)) {
     note(png_error);

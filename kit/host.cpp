@@ -58,6 +58,7 @@ const char* vexlo_host_stored_message(int32_t age) {
 
 int vexlo_host_write_picture_png(const char* path, char* error, size_t error_size) {
   std::string reason;
+  vexlo_settle_picture();
   if (png_write(path, vexlo_state.picture, kClientWidth, kClientHeight, &reason)) return 1;
   if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", reason.c_str());
   return 0;
@@ -65,6 +66,7 @@ int vexlo_host_write_picture_png(const char* path, char* error, size_t error_siz
 
 int vexlo_host_write_picture_png_file(FILE* file, char* error, size_t error_size) {
   std::string reason;
+  vexlo_settle_picture();
   if (png_write_file(file, vexlo_state.picture, kClientWidth, kClientHeight, &reason)) return 1;
   if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", reason.c_str());
   return 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/redraw_cache.h"
 #include "kit/vexlo.h"
 #include "platform/font.h"
 #include "platform/output_file.h"
@@ -111,6 +112,7 @@ struct vexlo_state_record {
 
   vexlo_hooks hooks;
   vexlo_run_record run;
+  vexlo_redraw_cache redraw_cache;
 };
 
 extern vexlo_state_record vexlo_state;

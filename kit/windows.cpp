@@ -27,6 +27,7 @@ constexpr Accelerator kAccelerators[] = {
 
 void present_picture_if_dirty() {
   if (vexlo_state.picture_dirty == 0) return;
+  vexlo_settle_picture();
   vexlo_state.window_system->present_picture(vexlo_state.picture);
   vexlo_state.picture_dirty = 0;
 }
@@ -50,6 +51,7 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
       vexlo_state.origin_y = b / 2;
       break;
     case PLATFORM_MSG_PAINT:
+      vexlo_settle_picture();
       ws.present_picture(vexlo_state.picture);
       vexlo_state.picture_dirty = 0;
       break;
