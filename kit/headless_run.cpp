@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -58,6 +59,33 @@ void note_trace_error(vexlo_run_record& run) {
   if (run.trace_error.empty()) run.trace_error = reason();
 }
 
+bool read_file(const std::string& path, std::string* bytes) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bytes->clear();
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+// The frame as a copy of the last one's file: most events of a halted game or an open menu
+// change nothing, and encoding is most of a frames run.
+bool copy_last_frame(vexlo_run_record& run, const std::string& path, std::string* reason) {
+  if (run.frame_file.empty() && !read_file(run.frame_path, &run.frame_file)) return false;
+  OutputFile out;
+  if (!output_open(out, path, reason)) return false;
+  if (std::fwrite(run.frame_file.data(), 1, run.frame_file.size(), out.file) !=
+      run.frame_file.size()) {
+    *reason = std::strerror(errno);
+    output_abort(out);
+    return false;
+  }
+  return output_commit(out, reason);
+}
+
 void write_frame(vexlo_run_record& run) {
   if (!run.frame_error.empty()) return;
   char name[32];
@@ -65,9 +93,22 @@ void write_frame(vexlo_run_record& run) {
   const std::string path = run.frames + name;
   std::string reason;
   vexlo_settle_picture();
-  if (!png_write(path, vexlo_state.picture, kClientWidth, kClientHeight, &reason)) {
+  const Surface& picture = vexlo_state.picture;
+  // The frame shows the picture's first rows across its whole width.
+  const auto shown_end =
+      picture.pixels.begin() +
+      static_cast<std::ptrdiff_t>(std::min(kClientHeight, picture.height)) * picture.width;
+  const bool same = !run.frame_path.empty() && picture.width == kClientWidth &&
+                    std::equal(picture.pixels.begin(), shown_end, run.frame_pixels.begin(),
+                               run.frame_pixels.end());
+  if (same && copy_last_frame(run, path, &reason)) return;
+  if (!png_write(path, picture, kClientWidth, kClientHeight, &reason)) {
     run.frame_error = "cannot write " + path + ": " + reason;
+    return;
   }
+  run.frame_pixels.assign(picture.pixels.begin(), shown_end);
+  run.frame_path = path;
+  run.frame_file.clear();
 }
 
 void on_draw_call(void* context, const char* line) {

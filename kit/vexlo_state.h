@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/redraw_cache.h"
 #include "kit/vexlo.h"
@@ -65,6 +66,10 @@ struct vexlo_run_record {
   bool quit_posted = false;
   std::string trace_error;  // why the trace could not be written, from the first failure
   std::string frame_error;
+  // The last frame written: a frame with the same pixels is a copy of its file.
+  std::vector<uint32_t> frame_pixels;
+  std::string frame_path;
+  std::string frame_file;  // its bytes, once a copy has needed them
 };
 
 struct vexlo_state_record {
