@@ -216,6 +216,7 @@ test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, mar
   assert.equal(byLabel.Quit.accel, 'Ctrl+E', 'Quit keeps Ctrl+Q, which Firefox takes for itself');
   assert.ok(byLabel['MAC: see the README'].grayed);
   assert.equal(byLabel.Logging.mark, '', 'the game switches logging off at start');
+  assert.equal(await page.$eval('#textpanel', (panel) => panel.hidden), true, 'the game hides the text window at start');
   assert.equal(await page.$eval('#graphics', (c) => c.style.width), '1202px', 'not scaled by a whole factor');
 
   await sleep(1000);
@@ -271,6 +272,15 @@ test('the kit example runs on its own page: clicks and keys reach it as the kit 
   await page.waitForFunction(() => Module.zk.presents > 0);
   for (let i = 0; i < 40 && lines.length < 2; ++i) await sleep(100);
   assert.deepEqual(lines.filter((line) => line.startsWith('event ')), ['event 1 at (100,100) key 0', 'event 2 at (0,0) key 107']);
+  // The example leaves the text window shown: the panel holds the kit's messages.
+  assert.equal(await page.$eval('#textpanel', (panel) => panel.hidden), false);
+  const inked = await page.$eval('#text', (canvas) => {
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] < 128) ++count;
+    return count;
+  });
+  assert.ok(inked > 100, 'the text panel shows no text');
   await page.close();
 });
 
