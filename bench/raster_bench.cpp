@@ -1,7 +1,9 @@
-// Cost of the raster operations on the kit's 601 x 540 picture: the game's everyday primitives and
-// calls with coordinates and widths far outside the picture, which must stay bounded by its size.
+// Cost of the raster operations on the kit's 601 x 540 picture: the game's everyday primitives,
+// calls with coordinates and widths far outside the picture, and the worst wide pens, all of which
+// must stay bounded by its size (well under a millisecond).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -118,8 +120,66 @@ void BM_ExtremeTriangle(benchmark::State& state) {
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
+// The worst cases of the wide pens. Kit calls are mapped as the kit maps them: origin (300, 250),
+// y upward, right and bottom edges one further.
+struct WideCall {
+  int64_t width, left, top, right, bottom;
+};
+WideCall kit_box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t width) {
+  return {width, 300 + std::min(x1, x2), 250 - std::max(y1, y2), 300 + std::max(x1, x2) + 1,
+          250 - std::min(y1, y2) + 1};
+}
+
+void wide_oval(benchmark::State& state, WideCall c) {
+  for (auto _ : state)
+    raster_ellipse(picture(), Pen{c.width, 0xffffff}, kHollow, c.left, c.top, c.right, c.bottom);
+  benchmark::DoNotOptimize(picture().pixels.data());
+}
+
+void wide_rectangle(benchmark::State& state, WideCall c) {
+  for (auto _ : state)
+    raster_rectangle(picture(), Pen{c.width, 0xffffff}, kHollow, c.left, c.top, c.right, c.bottom);
+  benchmark::DoNotOptimize(picture().pixels.data());
+}
+
+void BM_WidestPenTriangleOnPicture(benchmark::State& state) {
+  const int64_t xs[3] = {0, 600, 300}, ys[3] = {539, 539, 0};
+  for (auto _ : state) raster_triangle(picture(), Pen{INT32_MAX, 0xffffff}, kHollow, xs, ys);
+  benchmark::DoNotOptimize(picture().pixels.data());
+}
+
+void BM_WidestPenLineAcrossPicture(benchmark::State& state) {
+  for (auto _ : state) raster_line(picture(), Pen{INT32_MAX, 0xffffff}, 0, 0, 600, 539);
+  benchmark::DoNotOptimize(picture().pixels.data());
+}
+
 }  // namespace
 
+// oval 1 -2147483647 310 -250 -1000 2147483647
+BENCHMARK_CAPTURE(wide_oval, huge_box_widest_pen, kit_box(-2147483647, 310, -250, -1000, INT32_MAX))
+    ->Unit(benchmark::kMicrosecond);
+// A 400-pixel oval with a pen of 300, and pens on either side of the exact stroke's reach.
+BENCHMARK_CAPTURE(wide_oval, box_400_pen_300, kit_box(-200, 200, 200, -200, 300))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wide_oval, box_400_pen_64, kit_box(-200, 200, 200, -200, 64))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wide_oval, box_400_pen_65, kit_box(-200, 200, 200, -200, 65))
+    ->Unit(benchmark::kMicrosecond);
+// Ovals larger than the picture with the widest exact pens and with the widest pen.
+BENCHMARK_CAPTURE(wide_oval, tall_huge_box_pen_64, kit_box(-2147483647, -65226, -1, 65535, 64))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wide_oval, flat_huge_box_pen_33792, kit_box(-65470465, -1, 32767, 44, 33792))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wide_oval, picture_box_widest_pen, kit_box(-300, 250, 300, -290, INT32_MAX))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wide_oval, picture_box_pen_1000, kit_box(-300, 250, 300, -290, 1000))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wide_rectangle, picture_box_widest_pen, kit_box(-300, 250, 300, -290, INT32_MAX))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wide_rectangle, small_box_pen_64000, kit_box(-10, 10, 10, -10, 64000))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WidestPenTriangleOnPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WidestPenLineAcrossPicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SmallFilledRectangle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullScreenRectangle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SmallFilledTriangle)->Unit(benchmark::kMicrosecond);

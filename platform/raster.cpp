@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,15 @@ int64_t pen_width(const Pen& pen) {
   return std::clamp<int64_t>(pen.width, 1, kCoordLimit);
 }
 
+// Eight pixels per step, each step one or two vector stores whatever the optimisation level (a
+// plain loop is vectorised only at -O3).
+void fill_pixels(uint32_t* p, int64_t n, uint32_t colour) {
+  const uint32_t eight[8] = {colour, colour, colour, colour, colour, colour, colour, colour};
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, eight, sizeof eight);
+  for (; i < n; ++i) p[i] = colour;
+}
+
 // Paints columns x0..x1 (inclusive) of row y, clipped.
 void fill_span(Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
   if (y < 0 || y >= s.height) return;
@@ -32,7 +43,7 @@ void fill_span(Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
   x1 = std::min<int64_t>(x1, int64_t{s.width} - 1);
   if (x0 > x1) return;
   uint32_t* row = s.pixels.data() + y * int64_t{s.width};
-  std::fill(row + x0, row + x1 + 1, colour);
+  fill_pixels(row + x0, x1 - x0 + 1, colour);
 }
 
 // Paints the inclusive box [x0..x1] x [y0..y1], clipped.
@@ -44,6 +55,11 @@ void fill_box(Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32
 
 // Rounds toward +infinity; d > 0.
 i128 ceil_div(i128 n, i128 d) {
+  constexpr i128 kFits = i128{1} << 62;
+  if (n > -kFits && n < kFits && d < kFits) {  // the common case, at a fraction of the cost
+    const int64_t n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
+    return n64 / d64 + (n64 % d64 != 0 && n64 > 0 ? 1 : 0);
+  }
   i128 q = n / d;
   if (n % d != 0 && n > 0) ++q;
   return q;
@@ -99,6 +115,11 @@ Oval make_oval(int64_t left, int64_t top, int64_t right, int64_t bottom) {
 int64_t ellipse_root(const Oval& o, int64_t v) {
   if (v > o.b) return -1;
   const u128 across = static_cast<u128>(o.b - v) * static_cast<u128>(o.b + v);
+  // The estimate is within a unit or two (double carries 53 bits, q at most 41); the steps below
+  // settle it exactly.
+  const double estimate =
+      static_cast<double>(o.a) / static_cast<double>(o.b) * std::sqrt(static_cast<double>(across));
+  int64_t q = static_cast<int64_t>(std::clamp(estimate, 0.0, static_cast<double>(o.a)));
   if (o.a < (int64_t{1} << 30) && o.b < (int64_t{1} << 30)) {
     // Every product fits in 128 bits.
     const u128 limit = static_cast<u128>(o.a) * static_cast<u128>(o.a) * across;
@@ -106,9 +127,6 @@ int64_t ellipse_root(const Oval& o, int64_t v) {
       const u128 qb = static_cast<u128>(q) * static_cast<u128>(o.b);
       return qb * qb <= limit;
     };
-    int64_t q = static_cast<int64_t>(static_cast<double>(o.a) / static_cast<double>(o.b) *
-                                     std::sqrt(static_cast<double>(across)));
-    q = std::clamp<int64_t>(q, 0, o.a);
     while (q > 0 && !fits(q)) --q;
     while (q < o.a && fits(q + 1)) ++q;
     return q;
@@ -118,10 +136,6 @@ int64_t ellipse_root(const Oval& o, int64_t v) {
     const u128 qb = static_cast<u128>(q) * static_cast<u128>(o.b);
     return wide_less_equal(mul_wide(qb, qb), limit);
   };
-  const long double estimate = static_cast<long double>(o.a) / static_cast<long double>(o.b) *
-                               std::sqrt(static_cast<long double>(across));
-  int64_t q = ceil_clamped(estimate, 0, o.a);
-  // The estimate is within a unit or two; these settle it exactly.
   while (q > 0 && !fits(q)) --q;
   while (q < o.a && fits(q + 1)) ++q;
   return q;
@@ -199,56 +213,215 @@ Oval dot_oval(int64_t x, int64_t y, int64_t w) {
   return make_oval(x - h, y - h, x - h + w, y - h + w);
 }
 
-void draw_dot(Surface& s, int64_t x, int64_t y, int64_t w, uint32_t colour) {
-  fill_oval(s, dot_oval(x, y, w), colour);
+// Below this reach (pen width or ellipse rows, whichever is smaller) the stroke is the exact union
+// of the dots stamped on every outline pixel; above it, the stroke is the band within w/2 of the
+// ideal ellipse, bounded by its two parallel curves. The two agree to a pixel or so; the exact
+// union costs reach x rows.
+constexpr int64_t kExactStrokeReach = 64;
+
+// Up to eight column intervals of one row, each pixel painted once where they overlap.
+struct RowSpans {
+  int64_t lo[8], hi[8];
+  int count = 0;
+  void add(int64_t l, int64_t h) {
+    if (l > h) return;
+    int i = count++;
+    for (; i > 0 && lo[i - 1] > l; --i) {
+      lo[i] = lo[i - 1];
+      hi[i] = hi[i - 1];
+    }
+    lo[i] = l;
+    hi[i] = h;
+  }
+  void fill(Surface& s, int64_t y, uint32_t colour) const {
+    for (int i = 0; i < count;) {
+      int64_t end = hi[i];
+      int j = i + 1;
+      for (; j < count && lo[j] <= end + 1; ++j) end = std::max(end, hi[j]);
+      fill_span(s, y, lo[i], end, colour);
+      i = j;
+    }
+  }
+};
+
+// One outline row and the dot rows, kept for every surface row that they reach.
+struct StrokeRow {
+  int64_t left0, left1, right0, right1;
+};
+
+// Every outline pixel stamped with the dot of width w, per surface row. The outline rows within the
+// dot's reach of a row form, per quadrant, one connected piece of the chain, and each dot row
+// contains its centre column, so each quadrant contributes one interval: the least left end and
+// the greatest right end over those outline rows.
+void exact_oval_stroke(Surface& s, const Oval& o, int64_t w, int64_t y0, int64_t y1,
+                       uint32_t colour) {
+  const int64_t h = w / 2;
+  const int64_t down = w - 1 - h;  // dot rows below its centre row; h above
+  const int64_t bottom = o.top + o.b;
+  const Oval dot = dot_oval(0, 0, w);
+  // Outline rows yo and dot rows k = y - yo that meet a surface row y in [y0, y1].
+  const int64_t r0 = std::max(o.top, y0 - down), r1 = std::min(bottom, y1 + h);
+  const int64_t k0 = std::max(-h, y0 - r1), k1 = std::min(down, y1 - r0);
+  if (r0 > r1 || k0 > k1) return;
+  thread_local std::vector<StrokeRow> outline;
+  thread_local std::vector<int64_t> dot_left, dot_right;
+  outline.resize(static_cast<size_t>(r1 - r0 + 1));
+  dot_left.resize(static_cast<size_t>(k1 - k0 + 1));
+  dot_right.resize(dot_left.size());
+  // The outline runs of a row come from its own half width and that of the row one step further
+  // from the centre (as in outline_row): each half width is computed once.
+  thread_local std::vector<int64_t> halves;
+  halves.resize(outline.size() + 2);
+  for (int64_t yo = r0 - 1; yo <= r1 + 1; ++yo) {
+    const int64_t v = row_offset(o, yo);
+    halves[static_cast<size_t>(yo - r0 + 1)] = half_width(o, v < 0 ? -v : v);
+  }
+  for (int64_t yo = r0; yo <= r1; ++yo) {
+    const int64_t v = row_offset(o, yo);
+    const int64_t half = halves[static_cast<size_t>(yo - r0 + 1)];
+    const int64_t outer = halves[static_cast<size_t>(yo - r0 + 1 + (v < 0 ? -1 : 1))];
+    const int64_t x0 = column_of(o, -half), x1 = column_of(o, half);
+    StrokeRow& row = outline[static_cast<size_t>(yo - r0)];
+    if (outer < 0) {  // top or bottom row: all of it is outline
+      row = {x0, x1, x0, x1};
+    } else {
+      const int64_t inner = std::min(outer + 2, half);
+      row = {x0, column_of(o, -inner), column_of(o, inner), x1};
+    }
+  }
+  for (int64_t k = k0; k <= k1; ++k) {
+    int64_t d0 = 0, d1 = 0;
+    oval_row(dot, k, d0, d1);
+    dot_left[static_cast<size_t>(k - k0)] = d0;
+    dot_right[static_cast<size_t>(k - k0)] = d1;
+  }
+  // Rows with a doubled offset v <= 0 belong to the upper arcs, v >= 0 to the lower ones.
+  const int64_t upper_last = o.top + o.b / 2, lower_first = o.top + (o.b + 1) / 2;
+  for (int64_t y = y0; y <= y1; ++y) {
+    const int64_t first = std::max(r0, y - down), last = std::min(r1, y + h);
+    RowSpans spans;
+    for (int arc = 0; arc < 2; ++arc) {
+      const int64_t a0 = arc == 0 ? first : std::max(first, lower_first);
+      const int64_t a1 = arc == 0 ? std::min(last, upper_last) : last;
+      if (a0 > a1) continue;
+      int64_t lo0 = std::numeric_limits<int64_t>::max(), lo1 = lo0;
+      int64_t hi0 = std::numeric_limits<int64_t>::min(), hi1 = hi0;
+      const StrokeRow* rows = outline.data() - r0;
+      const int64_t* left = dot_left.data() + (y - k0);
+      const int64_t* right = dot_right.data() + (y - k0);
+      for (int64_t yo = a0; yo <= a1; ++yo) {
+        const StrokeRow& r = rows[yo];
+        const int64_t d0 = left[-yo], d1 = right[-yo];
+        lo0 = std::min(lo0, r.left0 + d0);
+        hi0 = std::max(hi0, r.left1 + d1);
+        lo1 = std::min(lo1, r.right0 + d0);
+        hi1 = std::max(hi1, r.right1 + d1);
+      }
+      spans.add(lo0, hi0);
+      spans.add(lo1, hi1);
+    }
+    spans.fill(s, y, colour);
+  }
 }
 
-// Every outline pixel stamped with the dot of width w, computed per surface row: the outline rows
-// within the dot's reach of a row form, per quadrant, one connected piece of the chain, and each
-// dot row contains its centre column, so each quadrant contributes one interval.
-void wide_oval_outline(Surface& s, const Oval& o, int64_t w, uint32_t colour) {
-  const int64_t h = w / 2;
-  const Oval dot = dot_oval(0, 0, w);
-  const int64_t bottom = o.top + o.b;
-  const int64_t y0 = std::max<int64_t>(o.top - (w - 1 - h), 0);
-  const int64_t y1 = std::min<int64_t>(bottom + h, int64_t{s.height} - 1);
-  // Beyond this many outline rows per surface row (a pen and an ellipse both hundreds of pixels
-  // across), the rows are sampled evenly: the stroke is then approximate but the cost bounded.
-  constexpr int64_t kMaxRowsPerRow = 256;
-  for (int64_t y = y0; y <= y1; ++y) {
-    const int64_t first = std::max(o.top, y - (w - 1 - h));
-    const int64_t last = std::min(bottom, y + h);
-    if (first > last) continue;
-    int64_t lo[4], hi[4];
-    std::fill(lo, lo + 4, std::numeric_limits<int64_t>::max());
-    std::fill(hi, hi + 4, std::numeric_limits<int64_t>::min());
-    auto add = [&](int64_t yo) {
-      OutlineRuns runs{};
-      int64_t d0 = 0, d1 = 0;
-      if (!outline_row(o, yo, runs) || !oval_row(dot, y - yo, d0, d1)) return;
-      const int64_t v = row_offset(o, yo);
-      for (int half = 0; half < 2; ++half) {
-        if (half == 0 ? v > 0 : v < 0) continue;  // upper arcs, then lower; the middle row is both
-        int64_t* l = lo + 2 * half;
-        int64_t* r = hi + 2 * half;
-        l[0] = std::min(l[0], runs.left0 + d0);
-        r[0] = std::max(r[0], runs.left1 + d1);
-        l[1] = std::min(l[1], runs.right0 + d0);
-        r[1] = std::max(r[1], runs.right1 + d1);
-      }
-    };
-    const int64_t count = last - first + 1;
-    if (count <= kMaxRowsPerRow) {
-      for (int64_t yo = first; yo <= last; ++yo) add(yo);
-    } else {
-      for (int64_t i = 0; i < kMaxRowsPerRow; ++i)
-        add(first + static_cast<int64_t>(static_cast<i128>(count - 1) * i / (kMaxRowsPerRow - 1)));
-      for (int64_t yo : {y, o.top + o.b / 2, o.top + (o.b + 1) / 2})
-        if (yo >= first && yo <= last) add(yo);
-    }
-    for (int k = 0; k < 4; ++k)
-      if (lo[k] <= hi[k]) fill_span(s, y, lo[k], hi[k], colour);
+// Solves f(t) = target for t in [lo, hi], f increasing, by Newton steps kept inside a shrinking
+// bracket, starting from a guess (the neighbouring row's answer); f_and_slope(t, &slope) returns
+// f(t).
+template <typename F>
+double solve_increasing(F f_and_slope, double target, double lo, double hi, double guess) {
+  double t = guess > lo && guess < hi ? guess : 0.5 * (lo + hi);
+  for (int i = 0; i < 100 && hi - lo > 1e-15; ++i) {
+    double slope = 0;
+    const double d = f_and_slope(t, &slope) - target;
+    if (d == 0) return t;
+    if (d < 0)
+      lo = t;
+    else
+      hi = t;
+    double next = slope > 0 ? t - d / slope : 0.5 * (lo + hi);
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (std::abs(next - t) < 1e-13) return next;
+    t = next;
   }
+  return t;
+}
+
+// The band of points within rho of the ideal ellipse with semi-axes A, B, row by row. On a row at
+// height Y >= 0 above the centre its right half runs from the inner parallel curve (if the row
+// crosses the band's hole) to the outer one; both curves are traced by the ellipse's angle
+// parameter t, x = cos t (A +- rho B / N), y = sin t (B +- rho A / N), N = |(B cos t, A sin t)|, on
+// which y increases with t. Where rho exceeds the least radius of curvature the inner curve
+// crosses itself; the hole's boundary is then the part beyond the crossing point on the axis.
+void parallel_curve_stroke(Surface& s, const Oval& o, int64_t w, int64_t y0, int64_t y1,
+                           uint32_t colour) {
+  const double A = static_cast<double>(o.a) / 2, B = static_cast<double>(o.b) / 2;
+  const double rho = static_cast<double>(w) / 2;
+  const double shift =
+      static_cast<double>((w - 1) - 2 * (w / 2)) / 2;  // the dot's centre: 0 or -1/2
+  const double cx = static_cast<double>(o.left) + A + shift;
+  const double cy = static_cast<double>(o.top) + B + shift;
+  constexpr double kHalfPi = 1.5707963267948966;
+  auto norm = [&](double c, double sn) { return std::sqrt(B * B * c * c + A * A * sn * sn); };
+  // y on the outer (sign +1) or inner (-1) curve, and its slope in t.
+  auto curve_y = [&](double sign) {
+    return [&, sign](double t, double* slope) {
+      const double c = std::cos(t), sn = std::sin(t), n = norm(c, sn);
+      *slope = c * (B + sign * rho * A * B * B / (n * n * n));
+      return sn * (B + sign * rho * A / n);
+    };
+  };
+  auto curve_x = [&](double t, double sign) {
+    const double c = std::cos(t), sn = std::sin(t);
+    return c * (A + sign * rho * B / norm(c, sn));
+  };
+  // The inner curve's usable parameter range: from or up to its crossing point, where N = rho A / B
+  // (or rho B / A).
+  const bool hole = rho < std::min(A, B);
+  auto asin_root = [](double q) { return std::asin(std::sqrt(std::clamp(q, 0.0, 1.0))); };
+  double inner_lo = 0, inner_hi = kHalfPi;
+  if (hole && A >= B && rho * A > B * B)
+    inner_lo = asin_root((rho * rho * A * A / (B * B) - B * B) / (A * A - B * B));
+  else if (hole && B > A && rho * B > A * A)
+    inner_hi = asin_root((B * B - rho * rho * B * B / (A * A)) / (B * B - A * A));
+  const double far = static_cast<double>(int64_t{1} << 62);
+  auto column = [&](double v, bool up) {
+    v = std::clamp(v, -far, far);
+    return static_cast<int64_t>(up ? std::ceil(v) : std::floor(v));
+  };
+  double t_out = -1, t_in = -1;
+  for (int64_t y = y0; y <= y1; ++y) {
+    const double Y = std::abs(static_cast<double>(y) - cy);
+    if (Y > B + rho) continue;
+    t_out = solve_increasing(curve_y(1), Y, 0, kHalfPi, t_out);
+    const double x_out = curve_x(t_out, 1);
+    double x_in = -1;
+    if (hole) {
+      double slope = 0;
+      const double top = curve_y(-1)(inner_hi, &slope);
+      if (Y < top) {
+        t_in = solve_increasing(curve_y(-1), Y, inner_lo, inner_hi, t_in);
+        x_in = curve_x(t_in, -1);
+      }
+    }
+    if (x_in <= 0) {
+      fill_span(s, y, column(cx - x_out, true), column(cx + x_out, false), colour);
+    } else {
+      fill_span(s, y, column(cx - x_out, true), column(cx - x_in, false), colour);
+      fill_span(s, y, column(cx + x_in, true), column(cx + x_out, false), colour);
+    }
+  }
+}
+
+void wide_oval_outline(Surface& s, const Oval& o, int64_t w, uint32_t colour) {
+  // The dot reaches floor(w/2) rows up and the rest down.
+  const int64_t h = w / 2;
+  const int64_t y0 = std::max<int64_t>(o.top - h, 0);
+  const int64_t y1 = std::min<int64_t>(o.top + o.b + (w - 1 - h), int64_t{s.height} - 1);
+  if (y0 > y1) return;
+  if (std::min(w, o.b + 1) <= kExactStrokeReach)
+    exact_oval_stroke(s, o, w, y0, y1, colour);
+  else
+    parallel_curve_stroke(s, o, w, y0, y1, colour);
 }
 
 // --- Lines and polygons.
@@ -363,50 +536,127 @@ int64_t isqrt(u128 n) {
 // falls on the segment and whose distance from its line is at most w/2, sampled by the top-left
 // rule. Along the segment the bounds are exact; across it too whenever the length is a whole
 // number, which is the only case where a centre can lie exactly on a side.
-void strip(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, uint32_t colour) {
-  if (x1 == x2 && y1 == y2) return;
-  const int64_t dx = x2 - x1, dy = y2 - y1;
-  const i128 length2 = static_cast<i128>(dx) * dx + static_cast<i128>(dy) * dy;
-  const int64_t root = isqrt(static_cast<u128>(length2));
-  const bool whole_length = static_cast<i128>(root) * root == length2;
-  const long double length = std::sqrt(static_cast<long double>(length2));
+struct Strip {
+  int64_t x1, y1, dx, dy, w, root;
+  i128 length2;
+  bool whole_length;
+  long double length;
+  int64_t top, bottom;  // rows it can reach
+};
+
+Strip make_strip(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w) {
+  Strip st{};
+  st.x1 = x1;
+  st.y1 = y1;
+  st.dx = x2 - x1;
+  st.dy = y2 - y1;
+  st.w = w;
+  st.length2 = static_cast<i128>(st.dx) * st.dx + static_cast<i128>(st.dy) * st.dy;
+  st.root = isqrt(static_cast<u128>(st.length2));
+  st.whole_length = static_cast<i128>(st.root) * st.root == st.length2;
+  st.length = std::sqrt(static_cast<long double>(st.length2));
   const int64_t reach = w / 2 + 1;
-  const int64_t y0 = std::max<int64_t>(std::min(y1, y2) - reach, 0);
-  const int64_t ylast = std::min<int64_t>(std::max(y1, y2) + reach, int64_t{s.height} - 1);
-  for (int64_t y = y0; y <= ylast; ++y) {
-    int64_t x0 = std::numeric_limits<int64_t>::min() / 2,
-            xe = std::numeric_limits<int64_t>::max() / 2;
-    // Along: dx (x - x1) + dy (y - y1) within [0, length^2].
-    const i128 along_c = static_cast<i128>(dy) * (y - y1) - static_cast<i128>(dx) * x1;
-    if (dx != 0)
-      narrow_exact(dx, along_c, 0, length2, x0, xe);
-    else if (!row_within(static_cast<i128>(dy) * (y - y1), dy, 0, length2))
-      continue;
-    // Across: 2 (dx (y - y1) - dy (x - x1)) within [-w length, w length].
-    const i128 across_c = 2 * (static_cast<i128>(dx) * (y - y1) + static_cast<i128>(dy) * x1);
-    if (whole_length || dy == 0) {
-      const i128 bound = static_cast<i128>(w) * root;
-      if (dy != 0)
-        narrow_exact(-2 * static_cast<i128>(dy), across_c, -bound, bound, x0, xe);
-      else if (!row_within(across_c, 2 * static_cast<i128>(dx), -bound, bound))
+  st.top = std::min(y1, y2) - reach;
+  st.bottom = std::max(y1, y2) + reach;
+  if (st.length2 == 0) st.top = st.bottom + 1;  // a point has no strip
+  return st;
+}
+
+// The strip's columns on row y; false when it misses the row.
+bool strip_row(const Strip& st, int64_t y, int64_t& x0, int64_t& xe) {
+  if (y < st.top || y > st.bottom) return false;
+  const int64_t dx = st.dx, dy = st.dy, x1 = st.x1, y1 = st.y1, w = st.w;
+  // Level and upright strips are bands: columns (or rows) min .. max - 1, and w rows (or columns)
+  // from floor(w/2) before the segment.
+  if (dy == 0) {
+    if (y < y1 - w / 2 || y > y1 - w / 2 + w - 1) return false;
+    x0 = std::min(x1, x1 + dx);
+    xe = std::max(x1, x1 + dx) - 1;
+    return true;
+  }
+  if (dx == 0) {
+    if (y < std::min(y1, y1 + dy) || y > std::max(y1, y1 + dy) - 1) return false;
+    x0 = x1 - w / 2;
+    xe = x1 - w / 2 + w - 1;
+    return true;
+  }
+  x0 = std::numeric_limits<int64_t>::min() / 2;
+  xe = std::numeric_limits<int64_t>::max() / 2;
+  // Along: dx (x - x1) + dy (y - y1) within [0, length^2].
+  const i128 along_c = static_cast<i128>(dy) * (y - y1) - static_cast<i128>(dx) * x1;
+  if (dx != 0)
+    narrow_exact(dx, along_c, 0, st.length2, x0, xe);
+  else if (!row_within(static_cast<i128>(dy) * (y - y1), dy, 0, st.length2))
+    return false;
+  // Across: 2 (dx (y - y1) - dy (x - x1)) within [-w length, w length].
+  const i128 across_c = 2 * (static_cast<i128>(dx) * (y - y1) + static_cast<i128>(dy) * x1);
+  if (st.whole_length || dy == 0) {
+    const i128 bound = static_cast<i128>(w) * st.root;
+    if (dy != 0)
+      narrow_exact(-2 * static_cast<i128>(dy), across_c, -bound, bound, x0, xe);
+    else if (!row_within(across_c, 2 * static_cast<i128>(dx), -bound, bound))
+      return false;
+  } else {
+    const long double bound = static_cast<long double>(w) * st.length;
+    narrow_float(-2.0L * static_cast<long double>(dy), static_cast<long double>(across_c), -bound,
+                 bound, x0, xe);
+  }
+  return x0 <= xe;
+}
+
+// A wide pen's path: strips along its segments and dots on its points, painted row by row with
+// every pixel once however much the pieces overlap.
+void wide_path(Surface& s, const Strip* strips, int strip_count, const Oval* dots, int dot_count,
+               uint32_t colour) {
+  int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
+  for (int i = 0; i < strip_count; ++i) {
+    top = std::min(top, strips[i].top);
+    bottom = std::max(bottom, strips[i].bottom);
+  }
+  for (int i = 0; i < dot_count; ++i) {
+    top = std::min(top, dots[i].top);
+    bottom = std::max(bottom, dots[i].top + dots[i].b);
+  }
+  const int64_t y0 = std::max<int64_t>(top, 0);
+  const int64_t y1 = std::min<int64_t>(bottom, int64_t{s.height} - 1);
+  int64_t dot_x0[4] = {}, dot_x1[4] = {};
+  bool dot_found[4] = {};
+  for (int64_t y = y0; y <= y1; ++y) {
+    RowSpans spans;
+    int64_t x0 = 0, x1 = 0;
+    for (int i = 0; i < strip_count; ++i)
+      if (strip_row(strips[i], y, x0, x1)) spans.add(x0, x1);
+    // Every dot has the same shape: dots on one row share its columns, shifted.
+    for (int i = 0; i < dot_count; ++i) {
+      int same = 0;
+      while (same < i && dots[same].top != dots[i].top) ++same;
+      if (same < i) {
+        if (dot_found[same])
+          spans.add(dot_x0[same] + dots[i].left - dots[same].left,
+                    dot_x1[same] + dots[i].left - dots[same].left);
+        dot_found[i] = dot_found[same];
+        dot_x0[i] = dot_x0[same];
+        dot_x1[i] = dot_x1[same];
         continue;
-    } else {
-      const long double bound = static_cast<long double>(w) * length;
-      narrow_float(-2.0L * static_cast<long double>(dy), static_cast<long double>(across_c), -bound,
-                   bound, x0, xe);
+      }
+      dot_found[i] = oval_row(dots[i], y, dot_x0[i], dot_x1[i]);
+      if (dot_found[i]) spans.add(dot_x0[i], dot_x1[i]);
     }
-    if (x0 <= xe) fill_span(s, y, x0, xe, colour);
+    spans.fill(s, y, colour);
   }
 }
 
 // Closed outline through the corners with a pen of width w: a strip per edge, a dot per corner.
 void wide_closed_outline(Surface& s, const int64_t* xs, const int64_t* ys, int count, int64_t w,
                          uint32_t colour) {
+  Strip strips[4];
+  Oval dots[4];
   for (int i = 0; i < count; ++i) {
     const int j = (i + 1) % count;
-    strip(s, xs[i], ys[i], xs[j], ys[j], w, colour);
-    draw_dot(s, xs[i], ys[i], w, colour);
+    strips[i] = make_strip(xs[i], ys[i], xs[j], ys[j], w);
+    dots[i] = dot_oval(xs[i], ys[i], w);
   }
+  wide_path(s, strips, count, dots, count, colour);
 }
 
 void thin_closed_outline(Surface& s, const int64_t* xs, const int64_t* ys, int count,
@@ -524,9 +774,9 @@ void raster_line(Surface& surface, const Pen& pen, int64_t x1, int64_t y1, int64
     thin_line(surface, x1, y1, x2, y2, pen.colour);
     return;
   }
-  strip(surface, x1, y1, x2, y2, w, pen.colour);
-  draw_dot(surface, x1, y1, w, pen.colour);
-  if (x1 != x2 || y1 != y2) draw_dot(surface, x2, y2, w, pen.colour);
+  const Strip strip = make_strip(x1, y1, x2, y2, w);
+  const Oval dots[2] = {dot_oval(x1, y1, w), dot_oval(x2, y2, w)};
+  wide_path(surface, &strip, 1, dots, x1 != x2 || y1 != y2 ? 2 : 1, pen.colour);
 }
 
 void raster_pixel(Surface& surface, int64_t x, int64_t y, uint32_t colour) {

@@ -394,6 +394,84 @@ const ExtremeCase kExtremeCases[] = {
 INSTANTIATE_TEST_SUITE_P(PixelRules, RasterExtremes, ::testing::ValuesIn(kExtremeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A wide pen's ellipse by its definition: the round dot of the pen's width stamped on every pixel
+// of the one-pixel outline.
+Surface stamped_wide_ellipse(int size, int64_t w, int64_t l, int64_t t, int64_t r, int64_t b) {
+  Surface outline;
+  surface_init(outline, size, size, kBackground);
+  raster_ellipse(outline, pen(1), hollow(), l, t, r, b);
+  Surface out;
+  surface_init(out, size, size, kBackground);
+  const Brush dot_brush{false, kPenColour};
+  const int64_t h = w / 2;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      if (surface_pixel(outline, x, y) == kPenColour)
+        raster_ellipse(out, pen(1), dot_brush, x - h, y - h, x - h + w, y - h + w);
+  return out;
+}
+
+// The outline must lie within the surface for the stamped picture to be whole.
+TEST(WideEllipse, SmallAndMediumPensAreTheUnionOfDotsOnTheOutline) {
+  constexpr int kSmall = 48;
+  for (int64_t w = 2; w <= 9; ++w)
+    for (int64_t width = 3; width <= 26; ++width)
+      for (int64_t height = 3 + width % 2; height <= 26; height += 2) {
+        const int64_t l = 10 + width % 4, t = 11 - height % 3;
+        Surface got;
+        surface_init(got, kSmall, kSmall, kBackground);
+        raster_ellipse(got, pen(w), hollow(), l, t, l + width, t + height);
+        ASSERT_EQ(got.pixels, stamped_wide_ellipse(kSmall, w, l, t, l + width, t + height).pixels)
+            << "pen " << w << ", box " << width << " x " << height;
+      }
+  constexpr int kSize = 96;
+  const struct {
+    int64_t w, l, t, r, b;
+  } kMedium[] = {{17, 20, 25, 80, 70}, {24, 30, 30, 70, 40}, {40, 42, 20, 53, 76},
+                 {33, 25, 27, 72, 71}, {64, 40, 40, 56, 56}, {12, 10, 45, 86, 51}};
+  for (const auto& c : kMedium) {
+    Surface got;
+    surface_init(got, kSize, kSize, kBackground);
+    raster_ellipse(got, pen(c.w), hollow(), c.l, c.t, c.r, c.b);
+    EXPECT_EQ(got.pixels, stamped_wide_ellipse(kSize, c.w, c.l, c.t, c.r, c.b).pixels)
+        << "pen " << c.w << ", box (" << c.l << "," << c.t << ")-(" << c.r << "," << c.b << ")";
+  }
+}
+
+// Pens and ellipses both hundreds of pixels across are drawn from the two parallel curves: the
+// result may differ from the dot union only along the stroke's edges.
+TEST(WideEllipse, HugePensAndEllipsesFollowTheDotUnionUpToTheEdges) {
+  constexpr int kSize = 420;
+  const struct {
+    int64_t w, l, t, r, b;
+  } kCases[] = {{300, 60, 60, 361, 321},
+                {301, 70, 40, 351, 381},
+                {520, 100, 110, 330, 310},
+                {270, 30, 120, 390, 300}};
+  for (const auto& c : kCases) {
+    Surface got;
+    surface_init(got, kSize, kSize, kBackground);
+    raster_ellipse(got, pen(c.w), hollow(), c.l, c.t, c.r, c.b);
+    const Surface want = stamped_wide_ellipse(kSize, c.w, c.l, c.t, c.r, c.b);
+    int differ = 0, painted = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const bool in = surface_pixel(want, x, y) != kBackground;
+        painted += in;
+        if (in == (surface_pixel(got, x, y) != kBackground)) continue;
+        ++differ;
+        bool edge = false;  // the reference changes within two pixels
+        for (int dy = -2; dy <= 2 && !edge; ++dy)
+          for (int dx = -2; dx <= 2 && !edge; ++dx)
+            edge = (surface_pixel(want, x + dx, y + dy) != kBackground) != in;
+        EXPECT_TRUE(edge) << "pen " << c.w << ": (" << x << "," << y << ") is far from the edge";
+        if (!edge) return;
+      }
+    EXPECT_GT(painted, 0);
+    EXPECT_LT(differ, painted / 50) << "pen " << c.w;
+  }
+}
+
 TEST(RasterOrder, OutlinePaintedOverBrush) {
   Surface s;
   surface_init(s, 16, 16, kBackground);

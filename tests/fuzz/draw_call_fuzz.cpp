@@ -1,0 +1,135 @@
+// Fuzz target: arbitrary drawing calls with arbitrary 32-bit arguments, colours and texts (any
+// bytes, long, with newlines) on the kit's 601 x 540 picture, with logging and the call trace on
+// or off. Besides what the sanitizers find, a call that takes more than 10 ms of CPU time is a
+// finding: every call's cost must stay bounded by the picture, whatever its arguments.
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kit/vexlo.h"
+#include "kit/vexlo_state.h"
+
+namespace {
+
+constexpr double kSlowCallSeconds = 0.010;
+constexpr size_t kMaxText = 4096;
+constexpr int kMaxCalls = 64;
+
+// Reads the input front to back; past its end every value is zero.
+struct Input {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+
+  uint8_t byte() { return at < size ? data[at++] : 0; }
+  int32_t int32() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(byte()) << (8 * i);
+    return static_cast<int32_t>(v);
+  }
+  // A text of up to kMaxText bytes, its length in the next two bytes; the kit ends it at a zero.
+  std::string text() {
+    const size_t wanted =
+        (static_cast<size_t>(byte()) | static_cast<size_t>(byte()) << 8) % kMaxText;
+    const size_t n = std::min(wanted, size - std::min(at, size));
+    std::string out(reinterpret_cast<const char*>(data + at), n);
+    at += n;
+    // A short input still reaches long texts: repeat what it gave.
+    if (n > 0 && n < wanted)
+      while (out.size() < wanted) out += out.substr(0, wanted - out.size());
+    return out;
+  }
+};
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void ignore_line(void*, const char*) {}
+
+// One call chosen by the next byte; returns false when the input is used up.
+bool run_one_call(Input& in) {
+  if (in.at >= in.size) return false;
+  const uint8_t op = in.byte();
+  const int32_t colour = in.int32();
+  int32_t v[7];
+  for (int32_t& x : v) x = in.int32();
+  std::string text;
+  if (op % 10 >= 7) text = in.text();
+  auto call = [&] {
+    switch (op % 10) {
+      case 0:
+        vexlo_draw_pixel(colour, v[0], v[1]);
+        break;
+      case 1:
+        vexlo_draw_circle(colour, v[0], v[1], v[2]);
+        break;
+      case 2:
+        vexlo_draw_triangle(colour, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+        break;
+      case 3:
+        vexlo_draw_rectangle(colour, v[0], v[1], v[2], v[3], v[4]);
+        break;
+      case 4:
+        vexlo_draw_oval(colour, v[0], v[1], v[2], v[3], v[4]);
+        break;
+      case 5:
+        vexlo_draw_line(colour, v[0], v[1], v[2], v[3], v[4]);
+        break;
+      case 6:
+        vexlo_set_logging(v[0] & 1);
+        break;
+      case 7:
+        vexlo_draw_text(colour, v[0], v[1], v[2], text.c_str());
+        break;
+      case 8:
+        vexlo_draw_formatted_text(colour, v[0], v[1], v[2], "%s", text.c_str());
+        break;
+      default:
+        vexlo_draw_formatted_text(colour, v[0], v[1], v[2], "%d %s %d\n%s", v[3], text.c_str(),
+                                  v[4], text.c_str());
+        break;
+    }
+  };
+  // The first text at a size renders and keeps its glyphs (and the first text of all loads the
+  // face): a slow call counts when it is slow again with those caches filled.
+  const bool draws = op % 10 != 6;
+  if (draws) vexlo_state.picture_dirty = 0;
+  double start = cpu_seconds();
+  call();
+  double spent = cpu_seconds() - start;
+  if (spent > kSlowCallSeconds) {
+    start = cpu_seconds();
+    call();
+    spent = cpu_seconds() - start;
+  }
+  if (spent > kSlowCallSeconds) {
+    std::fprintf(stderr, "slow drawing call: kind %d took %.1f ms\n", op % 10, spent * 1e3);
+    std::abort();
+  }
+  if (draws && vexlo_state.picture_dirty != 1) std::abort();  // every call marks the picture
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vexlo_reset_state();
+  vexlo_state.origin_x = 300;
+  vexlo_state.origin_y = 250;
+  surface_init(vexlo_state.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, 0);
+  Input in{data, size};
+  const uint8_t mode = in.byte();
+  vexlo_state.logging = mode & 1;
+  if ((mode & 2) != 0) vexlo_state.hooks.draw_call = ignore_line;
+  for (int i = 0; i < kMaxCalls && run_one_call(in); ++i) {
+  }
+  vexlo_reset_state();
+  return 0;
+}
