@@ -5,7 +5,7 @@
 
 #include "aircraft/aircraft_records.h"
 #include "aircraft/bombs.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/game_random.h"
 #include "world/shape.h"
 #include "world/world_constants.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/debris.h"
 
 constexpr int32_t HELICOPTER_SLOTS = 40;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "aircraft/aircraft_records.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/game_random.h"
 #include "world/world_constants.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "aircraft/aircraft_records.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/debris.h"
 #include "world/game_math.h"
 #include "world/game_random.h"

@@ -7,7 +7,7 @@
 
 #include "game/course.h"
 #include "game/game.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "world/game_random.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 

@@ -2,7 +2,7 @@
 #include "city/building_debris.h"
 
 #include "city/city_records.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/debris.h"
 #include "world/game_math.h"
 #include "world/game_random.h"

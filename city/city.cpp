@@ -2,7 +2,7 @@
 #include "city/city.h"
 
 #include "city/city_records.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/game_random.h"
 #include "world/world_constants.h"
 

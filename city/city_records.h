@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/debris.h"
 #include "world/point.h"
 

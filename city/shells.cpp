@@ -5,7 +5,7 @@
 
 #include "city/city_records.h"
 #include "city/trucks.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/game_random.h"
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "city/city_records.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/shape.h"
 

@@ -9,7 +9,7 @@
 #include "city/trucks.h"
 #include "game/game.h"
 #include "game/menus.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/game_random.h"
 #include "world/world_constants.h"

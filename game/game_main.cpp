@@ -13,7 +13,7 @@
 #include "game/menu_items.h"
 #include "game/menus.h"
 #include "game/title.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/game_random.h"
 #include "world/world_constants.h"
 

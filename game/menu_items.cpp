@@ -6,7 +6,7 @@
 #include "city/city.h"
 #include "game/course.h"
 #include "game/game.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "game/game.h"
 #include "game/menu_items.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 
 namespace {
 

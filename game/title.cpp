@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/game.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/game_random.h"
 #include "world/point.h"

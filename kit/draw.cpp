@@ -1,5 +1,7 @@
 // The drawing calls: check and correct the arguments, log, and render one request into the
 // picture. Also the palette.
+#include <vexlo/vexlo.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,7 @@
 
 #include "kit/draw_call.h"
 #include "kit/redraw_cache.h"
-#include "kit/vexlo.h"
+#include "kit/render.h"
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 #include "platform/raster.h"

@@ -2,6 +2,7 @@
 // with a trace of its drawing calls and pictures of what it drew.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vexlo/vexlo.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +13,6 @@
 #include <utility>
 
 #include "kit/script.h"
-#include "kit/vexlo.h"
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/output_file.h"

@@ -1,9 +1,10 @@
 // The host interface: what the runner, vexlo-draw and tests ask of the kit besides a program's
 // calls.
+#include <vexlo/vexlo.h>
+
 #include <cstdio>
 #include <string>
 
-#include "kit/vexlo.h"
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/png_writer.h"

@@ -1,11 +1,12 @@
 // The message store: the last 25 messages and log lines, which the text window shows.
+#include <vexlo/vexlo.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"
 

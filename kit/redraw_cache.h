@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/vexlo.h"
+#include "kit/render.h"
 #include "platform/surface.h"
 
 struct vexlo_cached_request {

@@ -5,13 +5,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vexlo/vexlo.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"
 

@@ -2,6 +2,8 @@
 // Programs use vexlo.h; hosts that run programs use vexlo_host.h.
 #pragma once
 
+#include <vexlo/vexlo.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "kit/redraw_cache.h"
-#include "kit/vexlo.h"
 #include "platform/font.h"
 #include "platform/output_file.h"
 #include "platform/surface.h"

@@ -1,10 +1,11 @@
 // The kit's windows, its event wait and animation control, and the handlers of the window
 // system's messages. Written once against WindowSystem; it never knows which backend runs it.
+#include <vexlo/vexlo.h>
+
 #include <cstdint>
 #include <string>
 
 #include "kit/script.h"
-#include "kit/vexlo.h"
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"

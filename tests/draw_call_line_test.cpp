@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "tests/support/draw_capture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/script.h"
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"

@@ -1,6 +1,7 @@
 // The drawing calls: their corrections and log lines, the trace of each call, and where the
 // renderer puts the pixels.
 #include <gtest/gtest.h>
+#include <vexlo/vexlo.h>
 
 #include <climits>
 #include <functional>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/vexlo.h"
+#include "kit/render.h"
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 #include "tests/support/draw_capture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 #include "tests/support/draw_capture.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "tools/message_text.h"
 
 namespace {

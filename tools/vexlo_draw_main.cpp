@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 #include "kit/vexlo_host.h"
 #include "platform/output_file.h"
 #include "tools/draw_call_line.h"

@@ -1,7 +1,7 @@
 // vexlo-example: a small kit program on real windows that reports every event it receives.
 #include <cstdio>
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Debris pieces shared by bombed buildings and aircraft brought down.
 #include "world/debris.h"
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 
 void draw_and_move_debris(DebrisPiece* pieces, int32_t count, int32_t drop) {
   for (int32_t n = 0; n < count; ++n) {

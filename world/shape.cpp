@@ -1,7 +1,7 @@
 // The one drawing loop of table shapes.
 #include "world/shape.h"
 
-#include "kit/vexlo.h"
+#include <vexlo/vexlo.h>
 
 void draw_shape(std::span<const ShapeItem> shape, Point origin, int32_t direction,
                 int32_t own_colour) {

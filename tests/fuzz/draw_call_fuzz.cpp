@@ -3,6 +3,7 @@
 // or off. Besides what the sanitizers find, a call that takes more than 10 ms of CPU time is a
 // finding: every call's cost must stay bounded by the picture, whatever its arguments.
 #include <time.h>
+#include <vexlo/vexlo.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "kit/vexlo.h"
 #include "kit/vexlo_state.h"
 
 namespace {

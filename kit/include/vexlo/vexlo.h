@@ -1,0 +1,135 @@
+/* VEXLO: a small kit for graphics programs with events, animation and recorded scripts.
+ * Every call and constant a program uses; usable from C and C++.
+ *
+ * Kit coordinates: one unit per pixel, origin at the centre of the graphics window's client
+ * area, x to the right, y upward. Colours are indices 0..23 into the kit's palette. */
+#ifndef VEXLO_VEXLO_H
+#define VEXLO_VEXLO_H
+
+#include <stdint.h>
+
+#define VEXLO_VERSION_MAJOR 1
+#define VEXLO_VERSION_MINOR 1
+
+#if defined(__GNUC__)
+#define VEXLO_API __attribute__((visibility("default")))
+#define VEXLO_PRINTF(format_index, first_arg) \
+  __attribute__((format(printf, format_index, first_arg)))
+#else
+#define VEXLO_API
+#define VEXLO_PRINTF(format_index, first_arg)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Event kinds returned by vexlo_next_event. */
+enum { VEXLO_MOUSE = 1, VEXLO_KBD = 2, VEXLO_PERIODIC = 3, VEXLO_QUIT = 4 };
+
+/* Animation codes taken by vexlo_set_animation. */
+enum {
+  VEXLO_STOP_ANIMATION = 0,
+  VEXLO_STEP_FRAME = 1,
+  VEXLO_RUN_ANIMATION = 2,
+  VEXLO_REQUEST_QUIT = 5
+};
+
+/* Palette indices. */
+enum {
+  VEXLO_BLACK = 0,
+  VEXLO_WHITE = 1,
+  VEXLO_RED = 2,
+  VEXLO_GREEN = 3,
+  VEXLO_BLUE = 4,
+  VEXLO_YELLOW = 5,
+  VEXLO_MAGENTA = 6,
+  VEXLO_CYAN = 7,
+  VEXLO_PURPLE = 8,
+  VEXLO_NAVY_BLUE = 9,
+  VEXLO_DUSTY_PLUM = 10,
+  VEXLO_ICE_BLUE = 11,
+  VEXLO_TURQUOISE = 12,
+  VEXLO_ORANGE = 13,
+  VEXLO_BROWN = 14,
+  VEXLO_PINK = 15,
+  VEXLO_CHALK = 16,
+  VEXLO_GOLD = 17,
+  VEXLO_PEACH = 18,
+  VEXLO_FOREST_GREEN = 19,
+  VEXLO_SEA_GREEN = 20,
+  VEXLO_OLIVE = 21,
+  VEXLO_GRAY_50 = 22,
+  VEXLO_GRAY_20 = 23,
+  VEXLO_COLOUR_COUNT = 24
+};
+
+/* Sizes of the kit's picture and fixed buffers. */
+enum {
+  VEXLO_PICTURE_WIDTH = 601,
+  VEXLO_PICTURE_HEIGHT = 540,
+  VEXLO_FORMAT_BUFFER = 1024, /* formatted texts and messages: at most 1023 characters */
+  VEXLO_TEXT_LINES = 25       /* the message store keeps the last 25 messages */
+};
+
+/* --- windows and events --- */
+
+/* Opens the graphics window (with its Run menu) and the text window, the picture and the 50 ms
+ * timer. Pass what the program's entry received, or null pointers, "" and 1. Returns 1, or 0
+ * when no window can be opened (no display): the reason is then in the message store and on
+ * standard error, and every event is VEXLO_QUIT. */
+VEXLO_API int vexlo_startup(void* instance, void* previous_instance, const char* command_line,
+                            int show_mode);
+/* Closes the script file. Returns 1. */
+VEXLO_API int vexlo_shutdown(void);
+/* Blocks until an event is there; returns its kind and stores its data in the three outputs
+ * (any of which may be null): the click's x and y for VEXLO_MOUSE, the character for
+ * VEXLO_KBD, zeros otherwise. */
+VEXLO_API int vexlo_next_event(int32_t* x, int32_t* y, char* key);
+/* One of the animation codes. 0 before start-up (nothing changes), else 1. */
+VEXLO_API int vexlo_set_animation(int32_t code);
+/* Switches the log lines of the drawing calls (non-zero: on, which also shows the text window).
+ * 0 before start-up, else 1. */
+VEXLO_API int vexlo_set_logging(int32_t on);
+/* Shows (non-zero) or hides (0) the text window. Non-zero if it was visible before the call. */
+VEXLO_API int vexlo_set_text_window_visible(int32_t visible);
+/* Calendar time in seconds, as the window system's clock gives it (a headless run's clock is
+ * virtual: it starts at the run's chosen time and advances 50 ms per tick). */
+VEXLO_API int64_t vexlo_time(void);
+
+/* --- drawing into the picture (shown after the next event's first message) ---
+ * Width 0 fills a triangle, rectangle or oval; a width w > 0 draws its outline w pixels wide.
+ * A line of width 0 is one pixel wide. Rectangles and ovals take any two opposite corners and
+ * cover both corner pixels. A text's first line stands on (x, y), the lower-left corner of its
+ * character cell; a newline starts the next line below. Bad arguments are corrected and
+ * reported in the message store. Each returns 1; the formatted text returns its character
+ * count. */
+VEXLO_API int vexlo_draw_pixel(int32_t colour, int32_t x, int32_t y);
+VEXLO_API int vexlo_draw_circle(int32_t colour, int32_t x, int32_t y, int32_t radius);
+VEXLO_API int vexlo_draw_triangle(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                  int32_t x3, int32_t y3, int32_t width);
+VEXLO_API int vexlo_draw_rectangle(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                   int32_t width);
+VEXLO_API int vexlo_draw_oval(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                              int32_t width);
+VEXLO_API int vexlo_draw_line(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                              int32_t width);
+VEXLO_API int vexlo_draw_text(int32_t colour, int32_t x, int32_t y, int32_t size, const char* text);
+VEXLO_API int vexlo_draw_formatted_text(int32_t colour, int32_t x, int32_t y, int32_t size,
+                                        const char* format, ...) VEXLO_PRINTF(5, 6);
+
+/* --- messages and the palette --- */
+
+/* Formats one message (printf-style) into the store of the last 25, which the text window
+ * shows; returns the characters formatted. */
+VEXLO_API int vexlo_message(const char* format, ...) VEXLO_PRINTF(1, 2);
+/* The palette's name of a colour 0..23 ("black", "navy blue", ...); "" for any other. */
+VEXLO_API const char* vexlo_colour_name(int32_t colour);
+/* The palette's 0x00RRGGBB value of a colour 0..23; 0 for any other. */
+VEXLO_API uint32_t vexlo_colour_value(int32_t colour);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VEXLO_VEXLO_H */
