@@ -258,7 +258,6 @@ int vexlo_host_run_begin(const vexlo_run_options* options, char* error, size_t e
   vexlo_host_choose_window_system(VEXLO_HOST_SIMULATED_WINDOWS, run.time);
   // Formatting every call costs more than drawing most of them: only for a trace.
   if (run.trace.file != nullptr) vexlo_state.hooks.draw_call = &on_draw_call;
-  vexlo_set_redraw_cache(true);
   vexlo_state.hooks.wait_begin = &on_wait_begin;
   vexlo_state.hooks.event_returned = &on_event_returned;
   vexlo_state.hooks.context = &run;

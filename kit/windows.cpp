@@ -136,6 +136,8 @@ bool open_window_system() {
     return false;
   }
   s.window_system = s.owned_window_system.get();
+  // Only the kit reads the picture of windows it opened itself, and it settles it first.
+  vexlo_set_redraw_cache(true);
   vexlo_run_windows_opened();
   return true;
 }
@@ -189,6 +191,8 @@ int vexlo_shutdown() {
 int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
   vexlo_state_record& s = vexlo_state;
   if (s.hooks.wait_begin != nullptr) s.hooks.wait_begin(s.hooks.context);
+  // The window may show the picture whenever the kit waits.
+  vexlo_settle_picture();
   s.event_kind = -1;
   s.event_x = 0;
   s.event_y = 0;

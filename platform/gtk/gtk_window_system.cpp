@@ -68,6 +68,7 @@ struct GtkWindowSystem final : WindowSystem {
   bool graphics_own_draw = false;
   bool text_own_draw = false;
   cairo_surface_t* picture_surface = nullptr;
+  bool picture_wrapped = false;  // the surface shows the kit's picture itself
   cairo_surface_t* text_surface = nullptr;
 
   std::vector<GtkMenuEntry> menu;
@@ -271,12 +272,28 @@ void paint_surface(cairo_t* cr, cairo_surface_t* surface, double scale = 1.0) {
   cairo_paint(cr);
 }
 
-gboolean on_graphics_draw(GtkWidget*, cairo_t* cr, gpointer data) {
+gboolean on_graphics_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  paint_surface(cr, system->picture_surface,
-                static_cast<double>(system->picture_scale) / system->display_scale);
+  // Black only where the picture does not reach (a window grown larger than it), and the picture
+  // copied over whatever is there: painting it is the one upload per present.
+  const double scale = static_cast<double>(system->picture_scale) / system->display_scale;
+  const double width = gtk_widget_get_allocated_width(widget);
+  const double height = gtk_widget_get_allocated_height(widget);
+  double picture_width = 0;
+  double picture_height = 0;
+  if (system->picture_surface != nullptr) {
+    picture_width = cairo_image_surface_get_width(system->picture_surface) * scale;
+    picture_height = cairo_image_surface_get_height(system->picture_surface) * scale;
+  }
+  if (width > picture_width || height > picture_height) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, picture_width, 0, std::max(width - picture_width, 0.0), height);
+    cairo_rectangle(cr, 0, picture_height, std::min(width, picture_width),
+                    std::max(height - picture_height, 0.0));
+    cairo_fill(cr);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  paint_surface(cr, system->picture_surface, scale);
   if (system->graphics_own_draw) {
     system->graphics_own_draw = false;
   } else {
@@ -582,7 +599,36 @@ PlatformMessage GtkWindowSystem::next_message() {
 
 void GtkWindowSystem::present_picture(const Surface& picture) {
   if (picture_surface == nullptr || graphics_area == nullptr) return;
-  copy_into(picture_surface, picture);
+  // The window shows the kit's own pixels: the image wraps the picture's rows instead of copying
+  // them, and the kit draws nothing while the main loop (and so the draw handler) runs.
+  const int32_t height = std::min(picture.height, client_height);
+  auto* pixels = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(picture.pixels.data()));
+  const int stride = picture.width * static_cast<int>(sizeof(uint32_t));
+  if (cairo_image_surface_get_data(picture_surface) != pixels ||
+      cairo_image_surface_get_height(picture_surface) != height ||
+      cairo_image_surface_get_stride(picture_surface) != stride) {
+    cairo_surface_t* wrapped = nullptr;
+    if (height > 0 && stride == cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, picture.width)) {
+      wrapped = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, picture.width,
+                                                    height, stride);
+    }
+    if (wrapped != nullptr && cairo_surface_status(wrapped) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(wrapped);
+      wrapped = nullptr;
+    }
+    if (wrapped == nullptr && picture_wrapped) {
+      cairo_surface_destroy(picture_surface);
+      picture_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client_width, client_height);
+    }
+    if (wrapped != nullptr) {
+      cairo_surface_destroy(picture_surface);
+      picture_surface = wrapped;
+    }
+    picture_wrapped = wrapped != nullptr;
+  }
+  // A layout cairo cannot take as it is: an image of our own, copied into.
+  if (!picture_wrapped) copy_into(picture_surface, picture);
+  cairo_surface_mark_dirty(picture_surface);
   graphics_own_draw = gtk_widget_get_mapped(graphics_area);
   gtk_widget_queue_draw(graphics_area);
 }
