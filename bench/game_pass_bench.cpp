@@ -18,6 +18,21 @@ void BM_PassNightLitWindowsLevel20(benchmark::State& state) {
 }
 BENCHMARK(BM_PassNightLitWindowsLevel20)->Unit(benchmark::kMicrosecond);
 
+// The same passes with the redraw cache on, as in the game's own windows: the picture settled
+// after each pass as a present does. Arguments: night, lit windows.
+void BM_PassWithRedrawCache(benchmark::State& state) {
+  const auto night = static_cast<int32_t>(state.range(0));
+  PlaySession session(night == 1 ? 20 : 1, night, night);
+  vexlo_set_redraw_cache(true);
+  for (auto _ : state) {
+    run_pass(*session.game);
+    vexlo_settle_picture();
+  }
+  state.counters["restored per pass"] = static_cast<double>(vexlo_state.redraw_cache.restored) /
+                                        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PassWithRedrawCache)->ArgName("night")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_PassWithLoggingOn(benchmark::State& state) {
   PlaySession session(5, 0, 1);
   vexlo_set_logging(1);
