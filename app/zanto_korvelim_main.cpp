@@ -1,15 +1,43 @@
 // zanto-korvelim: the game on real windows.
-#include <string>
+#include <vexlo/vexlo.h>
+
+#include <cstdio>
 
 #include "game/game.h"
+#include "platform/command_line.h"
+#ifdef ZK_HAVE_ICON_PICTURES
+#include "data/icon_pictures.h"
+#endif
+
+namespace {
+
+const CommandLineProgram kProgram = {
+    "zanto-korvelim",
+    "",
+    0,
+    "Defend the city against helicopters and bombers with four anti-aircraft trucks.\n"
+    "Keys 1 to 4 select a truck; a click into the sky fires it.",
+    nullptr,
+    0};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  // The entry receives the command line without the program's name, as the game expects it.
-  std::string command_line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) command_line += ' ';
-    command_line += argv[i];
+  CommandLine command_line;
+  switch (command_line_parse(kProgram, argc, argv, &command_line)) {
+    case COMMAND_LINE_RUN:
+      break;
+    case COMMAND_LINE_DONE:
+      return command_line_done(kProgram);
+    case COMMAND_LINE_BAD:
+      return COMMAND_LINE_EXIT_USAGE;
   }
-  // Without a display the kit's start-up has said why, in one line on standard error.
-  return game_main(nullptr, nullptr, command_line.c_str(), 1);
+#ifdef ZK_HAVE_ICON_PICTURES
+  vexlo_set_program_identity("zanto-korvelim", icon_pngs, icon_png_sizes, icon_png_count);
+#else
+  vexlo_set_program_identity("zanto-korvelim", nullptr, nullptr, 0);
+#endif
+  // The game takes no arguments of its own: its entry receives an empty command line. Without a
+  // display the kit's start-up has said why, in one line on standard error.
+  return game_main(nullptr, nullptr, "", 1);
 }

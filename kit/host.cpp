@@ -66,9 +66,15 @@ int vexlo_host_write_picture_png(const char* path, char* error, size_t error_siz
 }
 
 int vexlo_host_write_picture_png_file(FILE* file, char* error, size_t error_size) {
+  return vexlo_host_write_picture_corner_png_file(file, kClientWidth, kClientHeight, error,
+                                                  error_size);
+}
+
+int vexlo_host_write_picture_corner_png_file(FILE* file, int32_t width, int32_t height, char* error,
+                                             size_t error_size) {
   std::string reason;
   vexlo_settle_picture();
-  if (png_write_file(file, vexlo_state.picture, kClientWidth, kClientHeight, &reason)) return 1;
+  if (png_write_file(file, vexlo_state.picture, width, height, &reason)) return 1;
   if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", reason.c_str());
   return 0;
 }

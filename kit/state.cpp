@@ -5,6 +5,7 @@
 #include "kit/script.h"
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
+#include "platform/program_identity.h"
 #include "platform/window_system.h"
 
 vexlo_state_record vexlo_state;
@@ -28,6 +29,12 @@ void vexlo_reset_state() {
 
 void vexlo_host_reset() {
   vexlo_reset_state();
+}
+
+void vexlo_set_program_identity(const char* name, const unsigned char* const* icon_pngs,
+                                const size_t* icon_png_sizes, int32_t icon_count) {
+  if (name == nullptr || *name == '\0') return;
+  platform_set_program_identity({name, icon_pngs, icon_png_sizes, icon_count});
 }
 
 int64_t vexlo_time() {

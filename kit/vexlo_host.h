@@ -48,6 +48,10 @@ int vexlo_host_write_picture_png(const char* path, char* error, size_t error_siz
 /* The same PNG written into an open file, which stays open: the caller flushes and closes it and
  * sees there whether it all reached the file. Returns 1, or 0 with the reason in error. */
 int vexlo_host_write_picture_png_file(FILE* file, char* error, size_t error_size);
+/* The same for the top-left width x height of the picture (clipped to it): a drawing made in the
+ * corner, such as an icon, alone. */
+int vexlo_host_write_picture_corner_png_file(FILE* file, int32_t width, int32_t height,
+                                             char* error, size_t error_size);
 
 /* A headless run: the simulated windows, an optional script played from the first event wait,
  * and the requested outputs. Names are copied. A null or empty name asks for nothing. */

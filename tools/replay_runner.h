@@ -21,10 +21,6 @@ enum {
   REPLAY_EXIT_USAGE = 2,
 };
 
-// Parses the arguments after the program name. On failure returns false with one line in *error.
-bool replay_parse_args(int argc, const char* const* argv, ReplayOptions* options,
-                       std::string* error);
-
 // Checks the files, runs the program and writes the outputs. Returns REPLAY_EXIT_OK;
 // REPLAY_EXIT_USAGE with one line in *error when a file cannot be read or opened for writing
 // (before the run); REPLAY_EXIT_WRITE_FAILED with one line when writing an output failed (the

@@ -1,14 +1,15 @@
 // vexlo-draw: runs kit drawing calls, one a line, from a file or standard input, and writes every
 // message the kit stores to standard output as it is stored.
 //
-//   vexlo-draw [--png FILE] [INPUT]
+//   vexlo-draw [--png=FILE] [--size=WxH] [INPUT]
 //
 // The kit runs as it starts (logging on, a black picture, origin (300, 250) as in the game's
-// window) but without any window. --png writes what the game's window shows of the picture,
-// 601 x 501 from its top-left corner, when the input ends. Exit status 2 for bad arguments, an
-// unreadable input, an output that cannot be opened or names the input, or a line that does not
-// parse (the lines before it have run); 1 when writing the picture or standard output failed
-// (the picture's earlier file is then left as it was).
+// window) but without any window. --png writes the top-left W x H of the picture when the input
+// ends: by default 601 x 501, what the game's window shows; a smaller size keeps a drawing made in
+// the corner (the game's icons are drawn so). INPUT "-" is standard input. Exit status 2 for bad
+// arguments, an unreadable input, an output that cannot be opened or names the input, or a line
+// that does not parse (the lines before it have run); 1 when writing the picture or standard output
+// failed (the picture's earlier file is then left as it was).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -19,15 +20,45 @@
 
 #include <vexlo/vexlo.h>
 #include "kit/vexlo_host.h"
+#include "platform/command_line.h"
 #include "platform/output_file.h"
 #include "tools/draw_call_line.h"
 #include "tools/message_text.h"
 
 namespace {
 
-int usage(const char* reason) {
-  std::fprintf(stderr, "vexlo-draw: %s (usage: vexlo-draw [--png FILE] [INPUT])\n", reason);
-  return 2;
+constexpr int kWindowClientWidth = 601;
+constexpr int kWindowClientHeight = 501;
+
+enum { OPTION_PNG, OPTION_SIZE, OPTION_COUNT };
+const CommandLineOption kOptions[OPTION_COUNT] = {
+    {"png", "FILE", "write the picture as a PNG file when the input ends"},
+    {"size", "WxH", "the top-left W x H pixels of the picture for --png (default 601x501)"},
+};
+const CommandLineProgram kProgram = {
+    "vexlo-draw",
+    "[INPUT]",
+    1,
+    "Runs VEXLO drawing calls, one a line, from INPUT or standard input, and prints the kit's\n"
+    "messages.",
+    kOptions,
+    OPTION_COUNT};
+
+// "WxH" with 1 <= W <= the picture's width and 1 <= H <= its height.
+bool parse_size(const char* text, int* width, int* height) {
+  auto digits = [](const char*& p, int* value) {
+    const char* start = p;
+    *value = 0;
+    for (; *p >= '0' && *p <= '9' && p - start < 4; ++p) *value = *value * 10 + (*p - '0');
+    return p != start;
+  };
+  const char* p = text;
+  int w = 0, h = 0;
+  if (!digits(p, &w) || *p++ != 'x' || !digits(p, &h) || *p != '\0') return false;
+  if (w < 1 || w > VEXLO_PICTURE_WIDTH || h < 1 || h > VEXLO_PICTURE_HEIGHT) return false;
+  *width = w;
+  *height = h;
+  return true;
 }
 
 // Writes the messages stored since the count was `stored_before` (a call stores at most a
@@ -55,20 +86,29 @@ std::string system_reason() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* png_path = nullptr;
-  const char* input_path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--png") == 0) {
-      if (i + 1 >= argc) return usage("--png needs a file name");
-      png_path = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      return usage((std::string("unknown option ") + argv[i]).c_str());
-    } else if (input_path != nullptr) {
-      return usage("only one input file can be given");
-    } else {
-      input_path = argv[i];
-    }
+  CommandLine command_line;
+  switch (command_line_parse(kProgram, argc, argv, &command_line)) {
+    case COMMAND_LINE_RUN:
+      break;
+    case COMMAND_LINE_DONE:
+      return command_line_done(kProgram);
+    case COMMAND_LINE_BAD:
+      return COMMAND_LINE_EXIT_USAGE;
   }
+  const char* png_path = command_line.values[OPTION_PNG];
+  if (png_path != nullptr && *png_path == '\0') {
+    command_line_refuse(kProgram, "option --png needs a file name");
+    return COMMAND_LINE_EXIT_USAGE;
+  }
+  int png_width = kWindowClientWidth, png_height = kWindowClientHeight;
+  const char* size = command_line.values[OPTION_SIZE];
+  if (size != nullptr && !parse_size(size, &png_width, &png_height)) {
+    command_line_refuse(kProgram,
+                        "option --size needs WxH within 601x540, not " + command_line_shown(size));
+    return COMMAND_LINE_EXIT_USAGE;
+  }
+  const char* input_path = command_line.operands.empty() ? nullptr : command_line.operands[0];
+  if (input_path != nullptr && std::strcmp(input_path, "-") == 0) input_path = nullptr;
 
   FILE* in = stdin;
   std::string input_name = "standard input";
@@ -146,7 +186,8 @@ int main(int argc, char** argv) {
     char reason[1024];
     std::string why;
     const std::string name = png.is_stdout ? "standard output" : png_path;
-    if (vexlo_host_write_picture_png_file(png.file, reason, sizeof reason) == 0)
+    if (vexlo_host_write_picture_corner_png_file(png.file, png_width, png_height, reason,
+                                                 sizeof reason) == 0)
       return failure(png, 1, "cannot write " + name + ": " + reason);
     if (!output_commit(png, &why)) return failure(png, 1, "cannot write " + name + ": " + why);
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/gtk_program_identity.h"
 #include "platform/window_scale.h"
 
 namespace {
@@ -677,9 +678,11 @@ std::string display_failure_reason() {
 }  // namespace
 
 std::unique_ptr<WindowSystem> gtk_window_system_open(int* argc, char*** argv, std::string* error) {
+  gtk_program_identity_before_init();
   if (!gtk_init_check(argc, argv)) {
     if (error != nullptr) *error = display_failure_reason();
     return nullptr;
   }
+  gtk_program_identity_after_init();
   return std::make_unique<GtkWindowSystem>();
 }

@@ -6,6 +6,7 @@
 #ifndef VEXLO_VEXLO_H
 #define VEXLO_VEXLO_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #define VEXLO_VERSION_MAJOR 1
@@ -80,6 +81,12 @@ enum {
  * standard error, and every event is VEXLO_QUIT. */
 VEXLO_API int vexlo_startup(void* instance, void* previous_instance, const char* command_line,
                             int show_mode);
+/* Before start-up: how the desktop knows the program. name is what its desktop entry and icon
+ * go by (the windows' class); icon_pngs holds icon_count PNG files in memory, one per size, shown
+ * where the desktop's icon theme has no icon of that name (0 and nulls: none). Neither is copied:
+ * both must outlive the windows. */
+VEXLO_API void vexlo_set_program_identity(const char* name, const unsigned char* const* icon_pngs,
+                                          const size_t* icon_png_sizes, int32_t icon_count);
 /* Closes the script file. Returns 1. */
 VEXLO_API int vexlo_shutdown(void);
 /* Blocks until an event is there; returns its kind and stores its data in the three outputs
