@@ -1,54 +1,20 @@
 // vexlo-example: a small kit program on real windows that reports every event it receives.
-#include <getopt.h>
 #include <vexlo/vexlo.h>
 
 #include <cstdio>
 
-#ifndef ZK_VERSION
-#define ZK_VERSION "unknown"
-#endif
+#include "platform/command_line.h"
 
 namespace {
 
-// The example's command line, with nothing but glibc: --help, --version, and one line with exit
-// status 2 for anything else, an option given twice included. Returns -1 to go on, else the
-// program's exit status.
-int parse_command_line(int argc, char** argv) {
-  static const option options[] = {
-      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {}};
-  bool help = false, version = false;
-  opterr = 0;
-  for (int code; (code = getopt_long(argc, argv, ":", options, nullptr)) != -1;) {
-    bool& seen = code == 'h' ? help : version;
-    if ((code != 'h' && code != 'V') || seen) {
-      const char* given = argv[optind - 1];
-      std::fprintf(stderr, "vexlo-example: %s %s (see vexlo-example --help)\n",
-                   code == 'h' || code == 'V' ? "option given twice:" : "unknown option",
-                   optopt > 0 && optopt < 256 ? "" : given);
-      return 2;
-    }
-    seen = true;
-  }
-  if (optind < argc) {
-    std::fprintf(stderr, "vexlo-example: unexpected argument %s (see vexlo-example --help)\n",
-                 argv[optind]);
-    return 2;
-  }
-  if (help) {
-    std::printf(
-        "Usage: vexlo-example [OPTION]...\n"
-        "Opens the VEXLO windows, draws a small scene and reports every event it receives on\n"
-        "standard output and in the text window.\n\n"
-        "Options:\n"
-        "  --help                show this help and exit\n"
-        "  --version             show the program's version and exit\n");
-  } else if (version) {
-    std::printf("vexlo-example (Zanto Korvelim) %s\n", ZK_VERSION);
-  } else {
-    return -1;
-  }
-  return std::fflush(stdout) == 0 && std::fclose(stdout) == 0 ? 0 : 1;
-}
+const CommandLineProgram kProgram = {
+    "vexlo-example",
+    "",
+    0,
+    "Opens the VEXLO windows, draws a small scene and reports every event it receives on\n"
+    "standard output and in the text window.",
+    nullptr,
+    0};
 
 void draw_scene() {
   vexlo_draw_rectangle(VEXLO_NAVY_BLUE, -300, -250, 300, 250, 0);
@@ -69,7 +35,15 @@ void step_dot(int32_t* dot_x) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = parse_command_line(argc, argv); status >= 0) return status;
+  CommandLine command_line;
+  switch (command_line_parse(kProgram, argc, argv, &command_line)) {
+    case COMMAND_LINE_RUN:
+      break;
+    case COMMAND_LINE_DONE:
+      return command_line_done(kProgram);
+    case COMMAND_LINE_BAD:
+      return COMMAND_LINE_EXIT_USAGE;
+  }
   // Without a display start-up has said why on standard error.
   if (!vexlo_startup(nullptr, nullptr, "", 1)) return 1;
   draw_scene();

@@ -21,8 +21,13 @@ if ! DESTDIR="$dest" cmake --install "$build" --component game --prefix /usr >"$
   fail "cmake --install of the game failed"
 fi
 
-# Every file of the game's install, and nothing else: path|mode.
-expected="$(sort <<'TABLE'
+# Every file of the game's install, and nothing else: path|mode (l for a symbolic link). The
+# kit's run-time library comes with the game, which links it; its development files do not.
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
+version="$("$build/app/zanto-korvelim" --version | awk '{print $NF}')"
+expected="$(sed -e "s|LIBDIR|$libdir|" -e "s|VERSION|$version|" <<'TABLE' | sort
+usr/LIBDIR/libvexlo.so.VERSION.0|644
+usr/LIBDIR/libvexlo.so.1|l
 usr/games/zanto-korvelim|755
 usr/bin/zanto-replay|755
 usr/bin/vexlo-draw|755
@@ -45,7 +50,7 @@ usr/share/doc/zanto-korvelim/copyright|644
 usr/share/doc/zanto-korvelim/changelog.gz|644
 TABLE
 )"
-actual="$(cd "$dest" 2>/dev/null && find . -type f -printf '%P|%m\n' | sort)"
+actual="$(cd "$dest" 2>/dev/null && find . -type f -printf '%P|%m\n' -o -type l -printf '%P|l\n' | sort)"
 if [ "$actual" != "$expected" ]; then
   fail "installed tree differs from the table (< expected, > installed):"
   diff <(echo "$expected") <(echo "$actual") | grep '^[<>]'
@@ -82,7 +87,6 @@ done
   fail "the icons are not six different pictures"
 
 # The version every installed file states is the build's.
-version="$("$build/app/zanto-korvelim" --version | awk '{print $NF}')"
 changelog_version="$(zcat "$dest/usr/share/doc/zanto-korvelim/changelog.gz" | head -1 | sed -n 's/^zanto-korvelim (\([^)]*\)).*/\1/p')"
 [ "$changelog_version" = "$version" ] || fail "changelog's last entry is $changelog_version, the build is $version"
 release_version="$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)"
