@@ -24,6 +24,7 @@ vexlo_message
 vexlo_next_event
 vexlo_set_animation
 vexlo_set_logging
+vexlo_set_program_identity
 vexlo_set_text_window_visible
 vexlo_shutdown
 vexlo_startup
