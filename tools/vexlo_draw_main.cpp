@@ -10,6 +10,7 @@
 // parse (the lines before it have run); 1 when writing the picture or standard output failed
 // (the picture's earlier file is then left as it was).
 #include <sys/stat.h>
+#include <vexlo/vexlo.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <string>
 
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_host.h"
 #include "platform/output_file.h"
 #include "tools/draw_call_line.h"

@@ -1,7 +1,7 @@
 // vexlo-example: a small kit program on real windows that reports every event it receives.
-#include <cstdio>
-
 #include <vexlo/vexlo.h>
+
+#include <cstdio>
 
 namespace {
 
