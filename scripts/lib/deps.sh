@@ -5,10 +5,11 @@
 ZK_PLAY_PACKAGES="build-essential cmake pkg-config libgtk-3-dev libfontconfig-dev libfreetype-dev \
 libpng-dev fonts-dejavu-core fonts-liberation"
 # To build and run every test: the real-window tests run under Xvfb and are driven by xdotool;
-# the fuzz target needs clang with its runtimes; faketime fixes the real program's clock; man-db
-# renders the kit's man page to check it.
+# the fuzz targets need clang with its runtimes; faketime fixes the real program's clock; man-db
+# renders the kit's man page to check it; cairo is the peer of the rasterizer's frame benchmark
+# (never linked into the game).
 ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
-clang libclang-rt-14-dev faketime man-db"
+clang libclang-rt-14-dev faketime man-db libcairo2-dev"
 
 # To build the web page (scripts/web): Debian's Emscripten, and dpkg-dev to unpack FreeType's
 # source; the browser tests drive Debian's Chromium through puppeteer-core from npm.
