@@ -26,9 +26,12 @@ struct LineBand {
   Surface band;
 };
 
+// Made when the library loads, not on first use: a headless run paints the text window from a
+// handler at exit, which must find the bands not yet destroyed.
+std::array<LineBand, VEXLO_TEXT_LINES> bands_of_lines;
+
 std::array<LineBand, VEXLO_TEXT_LINES>& line_bands() {
-  static std::array<LineBand, VEXLO_TEXT_LINES> bands;
-  return bands;
+  return bands_of_lines;
 }
 
 void render_band(LineBand& b, const char* line, size_t n, int32_t width, int32_t h) {

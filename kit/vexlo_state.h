@@ -131,6 +131,10 @@ void vexlo_reset_state();
 
 // After start-up has opened the windows of a headless run (kit/headless_run.cpp).
 void vexlo_run_windows_opened();
+// Before start-up opens a window system no host chose: begins the headless run that vexlo-run
+// described in the environment, if it did (kit/headless_run.cpp). Exits with status 2, saying
+// why, when the run's files cannot be had.
+void vexlo_run_from_environment();
 
 // Formats into a buffer of VEXLO_FORMAT_BUFFER bytes, cutting what does not fit; returns the
 // characters the buffer holds (kit/messages.cpp).

@@ -125,6 +125,7 @@ void handle_text_message(int32_t kind, int32_t a, int32_t b) {
 // come, so the reason goes where the program's user sees it: the message store and one line on
 // standard error.
 bool open_window_system() {
+  if (vexlo_state.chosen_window_system < 0) vexlo_run_from_environment();
   vexlo_state_record& s = vexlo_state;
   const auto kind = s.chosen_window_system == VEXLO_HOST_SIMULATED_WINDOWS
                         ? PLATFORM_WINDOWS_SIMULATED

@@ -27,13 +27,26 @@ int64_t pen_width(const Pen& pen) {
   return std::clamp<int64_t>(pen.width, 1, kCoordLimit);
 }
 
-// Eight pixels per step, each step one or two vector stores whatever the optimisation level (a
-// plain loop is vectorised only at -O3).
-void fill_pixels(uint32_t* p, int64_t n, uint32_t colour) {
-  const uint32_t eight[8] = {colour, colour, colour, colour, colour, colour, colour, colour};
+// Four pixels per vector store from a register, whatever the optimisation level (a plain loop is
+// vectorised only at -O3, and then with a scalar tail): the last four overlap the ones before.
+typedef uint32_t PixelQuad __attribute__((vector_size(16)));
+
+inline void fill_pixels(uint32_t* p, int64_t n, uint32_t colour) {
+  if (n < 4) {
+    for (int64_t i = 0; i < n; ++i) p[i] = colour;
+    return;
+  }
+  const PixelQuad quad = {colour, colour, colour, colour};
   int64_t i = 0;
-  for (; i + 8 <= n; i += 8) std::memcpy(p + i, eight, sizeof eight);
-  for (; i < n; ++i) p[i] = colour;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(p + i, &quad, sizeof quad);
+    std::memcpy(p + i + 4, &quad, sizeof quad);
+  }
+  if (i + 4 <= n) {
+    std::memcpy(p + i, &quad, sizeof quad);
+    i += 4;
+  }
+  if (i < n) std::memcpy(p + n - 4, &quad, sizeof quad);
 }
 
 // Paints columns x0..x1 (inclusive) of row y, clipped.
@@ -50,7 +63,11 @@ void fill_span(Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
 void fill_box(Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t colour) {
   y0 = std::max<int64_t>(y0, 0);
   y1 = std::min<int64_t>(y1, int64_t{s.height} - 1);
-  for (int64_t y = y0; y <= y1; ++y) fill_span(s, y, x0, x1, colour);
+  x0 = std::max<int64_t>(x0, 0);
+  x1 = std::min<int64_t>(x1, int64_t{s.width} - 1);
+  if (x0 > x1) return;
+  uint32_t* row = s.pixels.data() + x0;
+  for (int64_t y = y0; y <= y1; ++y) fill_pixels(row + y * int64_t{s.width}, x1 - x0 + 1, colour);
 }
 
 // Rounds toward +infinity; d > 0.
@@ -464,26 +481,30 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
     }
     return a;
   };
-  const int64_t l = lo, h = hi;
-  if (dn >= 0) {
-    lo = first_true(l, h, [&](int64_t m) { return minor_at(m) >= 0; });
-    hi = first_true(l, h, [&](int64_t m) { return minor_at(m) > minor_max; }) - 1;
-  } else {
-    lo = first_true(l, h, [&](int64_t m) { return minor_at(m) <= minor_max; });
-    hi = first_true(l, h, [&](int64_t m) { return minor_at(m) < 0; }) - 1;
+  // Every chosen minor coordinate lies between the two ends' own; only a line leaving the surface
+  // across the minor axis needs its run narrowed.
+  if (std::min(n1, n1 + dn) < 0 || std::max(n1, n1 + dn) > minor_max) {
+    const int64_t l = lo, h = hi;
+    if (dn >= 0) {
+      lo = first_true(l, h, [&](int64_t m) { return minor_at(m) >= 0; });
+      hi = first_true(l, h, [&](int64_t m) { return minor_at(m) > minor_max; }) - 1;
+    } else {
+      lo = first_true(l, h, [&](int64_t m) { return minor_at(m) <= minor_max; });
+      hi = first_true(l, h, [&](int64_t m) { return minor_at(m) < 0; }) - 1;
+    }
+    if (lo > hi) return;
   }
-  if (lo > hi) return;
 
   // Walk with an exact remainder: minor = n1 + q, 2 (m - m1) dn - dm = q step - r, 0 <= r < step.
+  // Every pixel of [lo, hi] is on the surface now; an x-major line paints its runs along a row.
   const i128 numerator = static_cast<i128>(2) * (lo - m1) * dn - dm;
   int64_t q = static_cast<int64_t>(ceil_div(numerator, step));
   int64_t r = static_cast<int64_t>(static_cast<i128>(q) * step - numerator);
+  uint32_t* pixels = s.pixels.data();
+  const int64_t width = s.width;
+  int64_t run_start = lo;
   for (int64_t m = lo; m <= hi; ++m) {
     const int64_t n = n1 + q;
-    if (x_major)
-      fill_span(s, n, m, m, colour);
-    else
-      fill_span(s, m, n, n, colour);
     r -= 2 * dn;
     if (r < 0) {
       ++q;
@@ -491,6 +512,12 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
     } else if (r >= step) {
       --q;
       r -= step;
+    }
+    if (!x_major) {
+      pixels[m * width + n] = colour;
+    } else if (n1 + q != n || m == hi) {
+      fill_pixels(pixels + n * width + run_start, m - run_start + 1, colour);
+      run_start = m + 1;
     }
   }
 }
@@ -659,6 +686,36 @@ void wide_closed_outline(Surface& s, const int64_t* xs, const int64_t* ys, int c
   wide_path(s, strips, count, dots, count, colour);
 }
 
+// The ring through the corner pixels (x0, y0) and (x1, y1) with a pen of width w: the four edges'
+// strips are bands, and the corners' dots matter only on the rows above and below the upright
+// bands, where each extends its level band outward. The same pixels as strips and dots.
+void wide_box_outline(Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t w,
+                      uint32_t colour) {
+  const int64_t h = w / 2;
+  const Oval dot = dot_oval(0, 0, w);
+  const bool level = x1 > x0, upright = y1 > y0;  // edges of nonzero length
+  const int64_t top = std::max<int64_t>(y0 - h, 0);
+  const int64_t bottom = std::min<int64_t>(y1 - h + w - 1, int64_t{s.height} - 1);
+  for (int64_t y = top; y <= bottom; ++y) {
+    RowSpans spans;
+    const bool in_top = y >= y0 - h && y <= y0 - h + w - 1;
+    const bool in_bottom = y >= y1 - h && y <= y1 - h + w - 1;
+    if (level && (in_top || in_bottom)) spans.add(x0, x1 - 1);
+    if (upright && y >= y0 && y <= y1 - 1) {
+      spans.add(x0 - h, x0 - h + w - 1);
+      spans.add(x1 - h, x1 - h + w - 1);
+    } else {
+      int64_t d0 = 0, d1 = 0;
+      for (const int64_t corner_row : {y0, y1}) {
+        if (!oval_row(dot, y - corner_row, d0, d1)) continue;
+        spans.add(x0 + d0, x0 + d1);
+        spans.add(x1 + d0, x1 + d1);
+      }
+    }
+    spans.fill(s, y, colour);
+  }
+}
+
 void thin_closed_outline(Surface& s, const int64_t* xs, const int64_t* ys, int count,
                          uint32_t colour) {
   for (int i = 0; i < count; ++i) {
@@ -667,14 +724,75 @@ void thin_closed_outline(Surface& s, const int64_t* xs, const int64_t* ys, int c
   }
 }
 
+// Corners within this reach keep every product of the edge stepping below 2^60.
+constexpr int64_t kSmallCoord = int64_t{1} << 29;
+
+// An edge's crossing column ceil((xa (yb - ya) + (y - ya) (xb - xa)) / (yb - ya)) from row to row:
+// the quotient and remainder advance by the slope's floor quotient and remainder, in 64 bits.
+struct EdgeStep {
+  int64_t column, remainder, step, step_remainder, rows;
+
+  EdgeStep(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int64_t y) {
+    rows = yb - ya;
+    const int64_t dx = xb - xa;
+    const int64_t n = xa * rows + (y - ya) * dx;
+    column = n / rows + (n % rows != 0 && n > 0 ? 1 : 0);
+    remainder = column * rows - n;  // in [0, rows)
+    step = dx / rows - (dx % rows < 0 ? 1 : 0);
+    step_remainder = dx - step * rows;  // in [0, rows)
+  }
+  void next() {
+    column += step;
+    remainder -= step_remainder;
+    if (remainder < 0) {
+      ++column;
+      remainder += rows;
+    }
+  }
+};
+
+// The triangle's interior for corners within kSmallCoord: rows from the top corner down to the
+// bottom one (exclusive) run between the long edge and one of the two short ones, each taken top
+// inclusive, as in the general case below.
+void small_triangle_fill(Surface& s, uint32_t colour, const int64_t* xs, const int64_t* ys) {
+  int order[3] = {0, 1, 2};
+  std::sort(order, order + 3, [&](int a, int b) { return ys[a] < ys[b]; });
+  const int64_t x0 = xs[order[0]], y0 = ys[order[0]], x1 = xs[order[1]], y1 = ys[order[1]],
+                x2 = xs[order[2]], y2 = ys[order[2]];
+  const int64_t first = std::max<int64_t>(y0, 0), end = std::min<int64_t>(y2, s.height);
+  if (first >= end) return;
+  EdgeStep long_edge(x0, y0, x2, y2, first);
+  auto fill_between = [&](EdgeStep& a, EdgeStep& b, int64_t from, int64_t to) {
+    for (int64_t y = from; y < to; ++y) {
+      fill_span(s, y, std::min(a.column, b.column), std::max(a.column, b.column) - 1, colour);
+      a.next();
+      b.next();
+    }
+  };
+  if (first < y1) {
+    EdgeStep upper(x0, y0, x1, y1, first);
+    fill_between(long_edge, upper, first, std::min(y1, end));
+  }
+  if (y1 < y2 && std::max(first, y1) < end) {
+    EdgeStep lower(x1, y1, x2, y2, std::max(first, y1));
+    fill_between(long_edge, lower, std::max(first, y1), end);
+  }
+}
+
 }  // namespace
 
 void raster_triangle_fill(Surface& surface, uint32_t colour, const int64_t xs_in[3],
                           const int64_t ys_in[3]) {
   int64_t xs[3], ys[3];
+  bool small = true;
   for (int i = 0; i < 3; ++i) {
     xs[i] = clamp_coord(xs_in[i]);
     ys[i] = clamp_coord(ys_in[i]);
+    small = small && std::abs(xs[i]) <= kSmallCoord && std::abs(ys[i]) <= kSmallCoord;
+  }
+  if (small) {
+    small_triangle_fill(surface, colour, xs, ys);
+    return;
   }
   const int64_t y0 = std::max<int64_t>(*std::min_element(ys, ys + 3), 0);
   const int64_t y1 = std::min<int64_t>(*std::max_element(ys, ys + 3), surface.height);
@@ -723,8 +841,12 @@ void raster_rectangle(Surface& surface, const Pen& pen, const Brush& brush, int6
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   if (l == r || t == b) return;
-  if (!brush.hollow) fill_box(surface, l + 1, t + 1, r - 2, b - 2, brush.colour);
   const int64_t w = pen_width(pen);
+  if (w <= 1 && !brush.hollow && brush.colour == pen.colour) {
+    fill_box(surface, l, t, r - 1, b - 1, pen.colour);  // ring and inside in one colour
+    return;
+  }
+  if (!brush.hollow) fill_box(surface, l + 1, t + 1, r - 2, b - 2, brush.colour);
   if (w <= 1) {
     fill_box(surface, l, t, r - 1, t, pen.colour);
     fill_box(surface, l, b - 1, r - 1, b - 1, pen.colour);
@@ -732,9 +854,7 @@ void raster_rectangle(Surface& surface, const Pen& pen, const Brush& brush, int6
     fill_box(surface, r - 1, t, r - 1, b - 1, pen.colour);
     return;
   }
-  const int64_t xs[4] = {l, r - 1, r - 1, l};
-  const int64_t ys[4] = {t, t, b - 1, b - 1};
-  wide_closed_outline(surface, xs, ys, 4, w, pen.colour);
+  wide_box_outline(surface, l, t, r - 1, b - 1, w, pen.colour);
 }
 
 void raster_ellipse(Surface& surface, const Pen& pen, const Brush& brush, int64_t left, int64_t top,
@@ -750,6 +870,7 @@ void raster_ellipse(Surface& surface, const Pen& pen, const Brush& brush, int64_
   const Oval o = make_oval(l, t, r, b);
   if (!brush.hollow) fill_oval(surface, o, brush.colour);
   const int64_t w = pen_width(pen);
+  if (w <= 1 && !brush.hollow && brush.colour == pen.colour) return;  // the outline is in the fill
   if (w > 1) {
     wide_oval_outline(surface, o, w, pen.colour);
     return;

@@ -1,12 +1,13 @@
 // Parsing one drawing-call line, and making the call.
 #include "tools/draw_call_line.h"
 
+#include <vexlo/vexlo.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include <vexlo/vexlo.h>
 #include "tools/message_text.h"
 
 namespace {

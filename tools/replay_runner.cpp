@@ -1,8 +1,6 @@
 // zanto-replay's runner: game_main in the kit's headless run.
 #include "tools/replay_runner.h"
 
-#include <cstdint>
-
 #include "game/game.h"
 #include "kit/vexlo_host.h"
 

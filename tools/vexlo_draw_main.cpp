@@ -11,6 +11,7 @@
 // that does not parse (the lines before it have run); 1 when writing the picture or standard output
 // failed (the picture's earlier file is then left as it was).
 #include <sys/stat.h>
+#include <vexlo/vexlo.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <string>
 
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_host.h"
 #include "platform/command_line.h"
 #include "platform/output_file.h"

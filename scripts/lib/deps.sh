@@ -5,12 +5,13 @@
 ZK_PLAY_PACKAGES="build-essential cmake pkg-config libgtk-3-dev libfontconfig-dev libfreetype-dev \
 libpng-dev fonts-dejavu-core fonts-liberation"
 # To build and run every test: the real-window tests run under Xvfb and are driven by xdotool;
-# the fuzz target needs clang with its runtimes; faketime fixes the real program's clock; man-db
-# renders the man pages to check them; the installed files are checked by their validators and
-# the .deb is built and checked by lintian.
+# the fuzz targets need clang with its runtimes; faketime fixes the real program's clock; man-db
+# renders the man pages to check them; cairo is the peer of the rasterizer's frame benchmark
+# (never linked into the game); the installed files are checked by their validators and the .deb
+# is built and checked by lintian.
 ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
-clang libclang-rt-14-dev faketime desktop-file-utils appstream man-db groff-base dpkg-dev \
-lintian"
+clang libclang-rt-14-dev faketime man-db libcairo2-dev desktop-file-utils appstream groff-base \
+dpkg-dev lintian"
 
 # To build the web page (scripts/web): Debian's Emscripten, and dpkg-dev to unpack FreeType's
 # source; the browser tests drive Debian's Chromium through puppeteer-core from npm.

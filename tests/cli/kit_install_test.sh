@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The installed kit as an outside program sees it: a DESTDIR install of the build, then a small C
-# program and a C++ one built against it with pkg-config (shared and static library) and with
-# CMake's find_package(VEXLO), each run once.
+# The installed kit as an outside program sees it: a DESTDIR install of the build, then a ten-line
+# C program (also as C++) and an installed example built against it with pkg-config (shared and
+# static library) and with CMake's find_package(VEXLO); each build runs without a display, and
+# replayed headless by the installed vexlo-run it ends on its expected picture.
 set -u
 
 build="${ZK_BINARY_DIR:?}"
@@ -63,10 +64,40 @@ check_no_display() {
     fail "$(basename "$program") said: $(cat "$work/err")"
 }
 
+run="$root$prefix/bin/vexlo-run"
+[ -x "$run" ] || fail "vexlo-run not installed"
+docdir=$(dirname "$(find "$root" -path '*/examples/bouncing_ball.c' | head -n 1)")
+[ -f "$docdir/bouncing_ball.png" ] || fail "the examples are not installed with their pictures"
+
+# The ten-line program's picture after two clicks, drawn independently by vexlo-draw.
+printf 'VEXLO_MOUSE(10, 20);\nVEXLO_MOUSE(-100, -50);\n' >"$work/ten.scr"
+printf 'logging off\nrectangle 9 -300 250 300 -250 0\ncircle 5 10 20 9\ncircle 5 -100 -50 9\n' |
+  "$build/tools/vexlo-draw" --png "$work/ten.expected.png" >/dev/null ||
+  fail "vexlo-draw could not draw the expected picture"
+
+# replays PROGRAM SCRIPT EXPECTED [ENV...]: the headless run ends on the expected picture.
+replays() {
+  local program="$1" script="$2" expected="$3"
+  shift 3
+  rm -f "$work/replayed.png"
+  env "$@" "$run" --script "$script" --png "$work/replayed.png" -- "$program" >/dev/null 2>&1 ||
+    fail "$(basename "$program"): replay failed"
+  cmp -s "$work/replayed.png" "$expected" ||
+    fail "$(basename "$program"): the replay does not end on $(basename "$expected")"
+}
+
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror $flags "$work/ten.c" -o "$work/ten-c" \
   $(pkg-config --cflags --libs vexlo) || fail "C program does not build with pkg-config"
-[ -x "$work/ten-c" ] && check_no_display "$work/ten-c" LD_LIBRARY_PATH="$libdir"
+if [ -x "$work/ten-c" ]; then
+  check_no_display "$work/ten-c" LD_LIBRARY_PATH="$libdir"
+  replays "$work/ten-c" "$work/ten.scr" "$work/ten.expected.png" LD_LIBRARY_PATH="$libdir"
+fi
+
+cc -std=c99 -Wall -Wextra -Wpedantic -Werror $flags "$docdir/bouncing_ball.c" -o "$work/ball" \
+  $(pkg-config --cflags --libs vexlo) || fail "the installed example does not build with pkg-config"
+[ -x "$work/ball" ] && replays "$work/ball" "$docdir/bouncing_ball.scr" "$docdir/bouncing_ball.png" \
+  LD_LIBRARY_PATH="$libdir"
 
 c++ -Wall -Wextra -Wpedantic -Werror $flags "$work/ten.cpp" -o "$work/ten-cpp" \
   $(pkg-config --cflags --libs vexlo) || fail "C++ program does not build with pkg-config"
@@ -84,6 +115,7 @@ cc -std=c99 $flags "$work/ten.c" -o "$work/ten-static" $(pkg-config --cflags vex
 if [ -x "$work/ten-static" ]; then
   readelf -d "$work/ten-static" | grep -q 'libvexlo' && fail "static build still needs libvexlo.so"
   check_no_display "$work/ten-static"
+  replays "$work/ten-static" "$work/ten.scr" "$work/ten.expected.png"
 fi
 
 mkdir -p "$work/cmake"
@@ -99,9 +131,21 @@ if cmake -S "$work/cmake" -B "$work/cmake/build" -DCMAKE_PREFIX_PATH="$root$pref
   -DCMAKE_C_FLAGS="$flags" >"$work/cmake.log" 2>&1 &&
   cmake --build "$work/cmake/build" >>"$work/cmake.log" 2>&1; then
   check_no_display "$work/cmake/build/ten-cmake"
+  replays "$work/cmake/build/ten-cmake" "$work/ten.scr" "$work/ten.expected.png"
 else
   cat "$work/cmake.log"
   fail "find_package(VEXLO) build"
+fi
+
+# The installed examples build as they are, with their own CMakeLists.txt.
+if cmake -S "$docdir" -B "$work/examples" -DCMAKE_PREFIX_PATH="$root$prefix" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >"$work/examples.log" 2>&1 &&
+  cmake --build "$work/examples" >>"$work/examples.log" 2>&1; then
+  replays "$work/examples/bouncing_ball" "$docdir/bouncing_ball.scr" "$docdir/bouncing_ball.png"
+  replays "$work/examples/paint" "$docdir/paint.scr" "$docdir/paint.png"
+else
+  cat "$work/examples.log"
+  fail "the installed examples do not build with find_package(VEXLO)"
 fi
 
 if [ "$failures" -gt 0 ]; then

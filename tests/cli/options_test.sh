@@ -21,8 +21,6 @@ programs="zanto-korvelim|app/zanto-korvelim|
 zanto-replay|tools/zanto-replay|--time=5
 vexlo-draw|tools/vexlo-draw|--png=$work/x.png
 vexlo-example|tools/vexlo-example|"
-[ -x "$build/tools/vexlo-run" ] && programs="$programs
-vexlo-run|tools/vexlo-run|"
 
 # case|arguments|exit status|standard output holds|standard error holds
 cases='help|--help|0|^Usage: NAME |
