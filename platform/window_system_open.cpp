@@ -11,7 +11,12 @@
 
 std::unique_ptr<WindowSystem> open_window_system(PlatformWindowSystemKind kind,
                                                  int64_t start_seconds, std::string* error) {
-  if (kind == PLATFORM_WINDOWS_SIMULATED) return std::make_unique<SimWindowSystem>(start_seconds);
+  if (kind == PLATFORM_WINDOWS_SIMULATED) {
+    // Only the caller holds it, as a WindowSystem: no one can look at its screen.
+    auto sim = std::make_unique<SimWindowSystem>(start_seconds);
+    sim->keeps_screen = false;
+    return sim;
+  }
 #if defined(ZK_HAVE_WEB)
   (void)error;
   return web_window_system_open();

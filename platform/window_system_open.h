@@ -12,7 +12,8 @@ enum PlatformWindowSystemKind {
   PLATFORM_WINDOWS_SIMULATED = 1,  // the pump fed by a caller and a virtual clock
 };
 
-// The simulated one starts its clock at start_seconds of calendar time. Returns nullptr, with a
+// The simulated one starts its clock at start_seconds of calendar time and keeps no copy of
+// what is presented (its owner reads the kit's own picture). Returns nullptr, with a
 // one-line reason in *error, when the real windows cannot be had (no display, or a build without
 // GTK).
 std::unique_ptr<WindowSystem> open_window_system(PlatformWindowSystemKind kind,

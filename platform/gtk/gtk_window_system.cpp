@@ -37,6 +37,7 @@ struct GtkWindowSystem final : WindowSystem {
   bool set_text_window_visible(bool visible) override;
   void check_menu_item(int32_t id, bool checked) override;
   void start_timer(int32_t id, int32_t period_ms) override;
+  void set_ticks_wanted(bool wanted) override;
   PlatformMessage next_message() override;
   void present_picture(const Surface& picture) override;
   void invalidate_text_window() override;
@@ -48,7 +49,11 @@ struct GtkWindowSystem final : WindowSystem {
   MessagePump& pump() { return pump_; }
 
   bool motion_queued = false;
+  // The timer's GLib source, present only while ticks are wanted: halted, the loop sleeps until
+  // input comes.
   guint timer_source = 0;
+  guint timer_period_ms = 0;  // 0 until the timer is started
+  bool ticks_wanted = true;
 
   GtkWidget* graphics_window = nullptr;
   GtkWidget* graphics_area = nullptr;
@@ -581,9 +586,22 @@ void GtkWindowSystem::check_menu_item(int32_t id, bool checked) {
 
 void GtkWindowSystem::start_timer(int32_t id, int32_t period_ms) {
   if (timer_source != 0) g_source_remove(timer_source);
+  timer_source = 0;
   pump_.timer_id = id;
   pump_.timer_pending = false;
-  timer_source = g_timeout_add(static_cast<guint>(std::max<int32_t>(1, period_ms)), on_timer, this);
+  timer_period_ms = static_cast<guint>(std::max<int32_t>(1, period_ms));
+  if (ticks_wanted) timer_source = g_timeout_add(timer_period_ms, on_timer, this);
+}
+
+// Resumed, the timer begins a fresh period, as a timer started anew does.
+void GtkWindowSystem::set_ticks_wanted(bool wanted) {
+  ticks_wanted = wanted;
+  if (!wanted && timer_source != 0) {
+    g_source_remove(timer_source);
+    timer_source = 0;
+  } else if (wanted && timer_source == 0 && timer_period_ms != 0) {
+    timer_source = g_timeout_add(timer_period_ms, on_timer, this);
+  }
 }
 
 // The pump's wait: one blocking iteration of the main loop, whose signal handlers post and mark.

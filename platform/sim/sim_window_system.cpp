@@ -129,7 +129,7 @@ bool SimWindowSystem::advance_clock(void* self) {
 
 void SimWindowSystem::present_picture(const Surface& picture) {
   ++present_count_;
-  surface_copy_top_left(screen_, picture);
+  if (keeps_screen) surface_copy_top_left(screen_, picture);
 }
 
 void SimWindowSystem::invalidate_text_window() {

@@ -45,6 +45,9 @@ class SimWindowSystem : public WindowSystem {
   // Safety net for tests: after this many consecutive synthesized timer messages without any
   // other message, the quit message is queued instead.
   int64_t max_idle_ticks = 1000000;
+  // Whether a present copies the picture into screen(). Off where nobody can read it (the
+  // window system the kit opens for itself): the copy is most of a present's cost.
+  bool keeps_screen = true;
 
   // --- what a test can read ---
   const Surface& screen() const { return screen_; }            // the graphics client area
