@@ -11,7 +11,7 @@
 
 namespace {
 
-const CommandLineProgram kProgram = {
+const CommandLineProgram PROGRAM = {
     "zanto-korvelim",
     "",
     0,
@@ -24,11 +24,11 @@ const CommandLineProgram kProgram = {
 
 int main(int argc, char** argv) {
   CommandLine command_line;
-  switch (command_line_parse(kProgram, argc, argv, &command_line)) {
+  switch (command_line_parse(PROGRAM, argc, argv, &command_line)) {
     case COMMAND_LINE_RUN:
       break;
     case COMMAND_LINE_DONE:
-      return command_line_done(kProgram);
+      return command_line_done(PROGRAM);
     case COMMAND_LINE_BAD:
       return COMMAND_LINE_EXIT_USAGE;
   }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kWidth = 601;
-constexpr int kHeight = 501;
+constexpr int WIDTH = 601;
+constexpr int HEIGHT = 501;
 
 Surface scene(int32_t night, int32_t lit_windows) {
   PlaySession session(15, night, lit_windows);
@@ -21,12 +21,12 @@ Surface scene(int32_t night, int32_t lit_windows) {
 
 // The reference: what libpng does when left to its defaults.
 void write_with_libpng_defaults(FILE* file, const Surface& picture) {
-  std::vector<png_byte> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-  std::vector<png_bytep> rows(kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    png_bytep row = rgb.data() + static_cast<size_t>(y) * kWidth * 3;
+  std::vector<png_byte> rgb(static_cast<size_t>(WIDTH) * HEIGHT * 3);
+  std::vector<png_bytep> rows(HEIGHT);
+  for (int y = 0; y < HEIGHT; ++y) {
+    png_bytep row = rgb.data() + static_cast<size_t>(y) * WIDTH * 3;
     rows[static_cast<size_t>(y)] = row;
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < WIDTH; ++x) {
       const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
       row[3 * x] = static_cast<png_byte>(p >> 16);
       row[3 * x + 1] = static_cast<png_byte>(p >> 8);
@@ -36,7 +36,7 @@ void write_with_libpng_defaults(FILE* file, const Surface& picture) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, WIDTH, HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows.data());
@@ -73,7 +73,7 @@ BENCHMARK(BM_PngFrameLibpngDefaults)
 void BM_PngFrameWrite(benchmark::State& state) {
   const Surface picture = scene(static_cast<int32_t>(state.range(0)), 1);
   const char* path = "/tmp/zk-png-bench-write.png";
-  for (auto _ : state) png_write(path, picture, kWidth, kHeight);
+  for (auto _ : state) png_write(path, picture, WIDTH, HEIGHT);
   state.counters["bytes"] = static_cast<double>(file_size(path));
   std::remove(path);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int64_t kBig = int64_t{1} << 31;
+constexpr int64_t BIG = int64_t{1} << 31;
 
 Surface& picture() {
   static Surface surface = [] {
@@ -22,11 +22,11 @@ Surface& picture() {
   return surface;
 }
 
-const Brush kSolid{false, 0x996633};
-const Brush kHollow{true, 0};
+const Brush SOLID{false, 0x996633};
+const Brush HOLLOW{true, 0};
 
 void BM_SmallFilledRectangle(benchmark::State& state) {
-  for (auto _ : state) raster_rectangle(picture(), Pen{0, 0x996633}, kSolid, 300, 200, 312, 230);
+  for (auto _ : state) raster_rectangle(picture(), Pen{0, 0x996633}, SOLID, 300, 200, 312, 230);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
@@ -37,23 +37,23 @@ void BM_FullScreenRectangle(benchmark::State& state) {
 
 void BM_SmallFilledTriangle(benchmark::State& state) {
   const int64_t xs[3] = {300, 320, 310}, ys[3] = {300, 300, 285};
-  for (auto _ : state) raster_triangle(picture(), Pen{0, 0xcc9933}, kSolid, xs, ys);
+  for (auto _ : state) raster_triangle(picture(), Pen{0, 0xcc9933}, SOLID, xs, ys);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_TriangleOutlineWidth3(benchmark::State& state) {
   const int64_t xs[3] = {200, 260, 215}, ys[3] = {100, 120, 160};
-  for (auto _ : state) raster_triangle(picture(), Pen{3, 0xffffff}, kHollow, xs, ys);
+  for (auto _ : state) raster_triangle(picture(), Pen{3, 0xffffff}, HOLLOW, xs, ys);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_FilledCircleRadius10(benchmark::State& state) {
-  for (auto _ : state) raster_ellipse(picture(), Pen{0, 0xffff00}, kSolid, 290, 250, 311, 271);
+  for (auto _ : state) raster_ellipse(picture(), Pen{0, 0xffff00}, SOLID, 290, 250, 311, 271);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_OvalOutlineWidth2(benchmark::State& state) {
-  for (auto _ : state) raster_ellipse(picture(), Pen{2, 0xff0000}, kHollow, 100, 100, 160, 130);
+  for (auto _ : state) raster_ellipse(picture(), Pen{2, 0xff0000}, HOLLOW, 100, 100, 160, 130);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
@@ -73,7 +73,7 @@ void BM_Pixel(benchmark::State& state) {
 }
 
 void BM_ExtremeLongLine(benchmark::State& state) {
-  for (auto _ : state) raster_line(picture(), Pen{1, 0xffffff}, -kBig, 5, kBig, 7);
+  for (auto _ : state) raster_line(picture(), Pen{1, 0xffffff}, -BIG, 5, BIG, 7);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
@@ -84,39 +84,38 @@ void BM_ExtremeWidthLine(benchmark::State& state) {
 
 void BM_ExtremeCircleOutline(benchmark::State& state) {
   for (auto _ : state)
-    raster_ellipse(picture(), Pen{1, 0xffffff}, kHollow, 0, 270 - kBig, 2 * kBig + 1,
-                   270 + kBig + 1);
+    raster_ellipse(picture(), Pen{1, 0xffffff}, HOLLOW, 0, 270 - BIG, 2 * BIG + 1, 270 + BIG + 1);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_ExtremeFilledCircle(benchmark::State& state) {
   for (auto _ : state)
-    raster_ellipse(picture(), Pen{0, 0xffffff}, kSolid, -2 * kBig, -2 * kBig, 2 * kBig, 2 * kBig);
+    raster_ellipse(picture(), Pen{0, 0xffffff}, SOLID, -2 * BIG, -2 * BIG, 2 * BIG, 2 * BIG);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_ExtremeWidthCircle(benchmark::State& state) {
   for (auto _ : state)
-    raster_ellipse(picture(), Pen{INT32_MAX, 0xffffff}, kHollow, 280, 250, 321, 291);
+    raster_ellipse(picture(), Pen{INT32_MAX, 0xffffff}, HOLLOW, 280, 250, 321, 291);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_ExtremeWidthHugeEllipse(benchmark::State& state) {
   for (auto _ : state)
-    raster_ellipse(picture(), Pen{INT32_MAX, 0xffffff}, kHollow, -kBig / 4, -kBig / 4, kBig / 4,
-                   kBig / 4);
+    raster_ellipse(picture(), Pen{INT32_MAX, 0xffffff}, HOLLOW, -BIG / 4, -BIG / 4, BIG / 4,
+                   BIG / 4);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_ExtremeWideRectangle(benchmark::State& state) {
   for (auto _ : state)
-    raster_rectangle(picture(), Pen{INT32_MAX, 0xffffff}, kSolid, -kBig, -kBig, kBig, kBig);
+    raster_rectangle(picture(), Pen{INT32_MAX, 0xffffff}, SOLID, -BIG, -BIG, BIG, BIG);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_ExtremeTriangle(benchmark::State& state) {
-  const int64_t xs[3] = {-2 * kBig, 2 * kBig, 0}, ys[3] = {-2 * kBig, -2 * kBig, 2 * kBig};
-  for (auto _ : state) raster_triangle(picture(), Pen{0, 0xffffff}, kSolid, xs, ys);
+  const int64_t xs[3] = {-2 * BIG, 2 * BIG, 0}, ys[3] = {-2 * BIG, -2 * BIG, 2 * BIG};
+  for (auto _ : state) raster_triangle(picture(), Pen{0, 0xffffff}, SOLID, xs, ys);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
@@ -132,19 +131,19 @@ WideCall kit_box(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t width) 
 
 void wide_oval(benchmark::State& state, WideCall c) {
   for (auto _ : state)
-    raster_ellipse(picture(), Pen{c.width, 0xffffff}, kHollow, c.left, c.top, c.right, c.bottom);
+    raster_ellipse(picture(), Pen{c.width, 0xffffff}, HOLLOW, c.left, c.top, c.right, c.bottom);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void wide_rectangle(benchmark::State& state, WideCall c) {
   for (auto _ : state)
-    raster_rectangle(picture(), Pen{c.width, 0xffffff}, kHollow, c.left, c.top, c.right, c.bottom);
+    raster_rectangle(picture(), Pen{c.width, 0xffffff}, HOLLOW, c.left, c.top, c.right, c.bottom);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 
 void BM_WidestPenTriangleOnPicture(benchmark::State& state) {
   const int64_t xs[3] = {0, 600, 300}, ys[3] = {539, 539, 0};
-  for (auto _ : state) raster_triangle(picture(), Pen{INT32_MAX, 0xffffff}, kHollow, xs, ys);
+  for (auto _ : state) raster_triangle(picture(), Pen{INT32_MAX, 0xffffff}, HOLLOW, xs, ys);
   benchmark::DoNotOptimize(picture().pixels.data());
 }
 

@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr int kWidth = 601;
-constexpr int kHeight = 540;
-constexpr int64_t kOriginX = 300;
-constexpr int64_t kOriginY = 250;
+constexpr int WIDTH = 601;
+constexpr int HEIGHT = 540;
+constexpr int64_t ORIGIN_X = 300;
+constexpr int64_t ORIGIN_Y = 250;
 
 enum ShapeKind { SHAPE_TRIANGLE, SHAPE_RECTANGLE, SHAPE_OVAL, SHAPE_LINE, SHAPE_PIXEL };
 
@@ -61,8 +61,8 @@ uint32_t palette(int32_t colour) {
 
 bool to_shape(const vexlo_draw_call& call, Shape* shape) {
   const int32_t* a = call.args;
-  auto px = [](int64_t x) { return kOriginX + x; };
-  auto py = [](int64_t y) { return kOriginY - y; };
+  auto px = [](int64_t x) { return ORIGIN_X + x; };
+  auto py = [](int64_t y) { return ORIGIN_Y - y; };
   auto box = [&](ShapeKind kind, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t width) {
     *shape = {kind, palette(a[0]), width, {}, {}};
     shape->xs[0] = px(std::min(x1, x2));
@@ -129,7 +129,7 @@ void draw_ours(Surface& s, const Shape& sh) {
 // The pixels one shape paints, as runs of one colour per row: drawn alone on a picture marked
 // with a value no colour has.
 void record_spans(const Shape& sh, Surface& scratch, Frame& frame) {
-  constexpr uint32_t kUnpainted = 0xff000000;
+  constexpr uint32_t UNPAINTED = 0xff000000;
   int64_t x0 = *std::min_element(sh.xs, sh.xs + (sh.kind == SHAPE_TRIANGLE ? 3 : 2));
   int64_t x1 = *std::max_element(sh.xs, sh.xs + (sh.kind == SHAPE_TRIANGLE ? 3 : 2));
   int64_t y0 = *std::min_element(sh.ys, sh.ys + (sh.kind == SHAPE_TRIANGLE ? 3 : 2));
@@ -138,18 +138,18 @@ void record_spans(const Shape& sh, Surface& scratch, Frame& frame) {
   const int64_t reach = sh.width + 2;
   x0 = std::max<int64_t>(x0 - reach, 0);
   y0 = std::max<int64_t>(y0 - reach, 0);
-  x1 = std::min<int64_t>(x1 + reach, kWidth - 1);
-  y1 = std::min<int64_t>(y1 + reach, kHeight - 1);
+  x1 = std::min<int64_t>(x1 + reach, WIDTH - 1);
+  y1 = std::min<int64_t>(y1 + reach, HEIGHT - 1);
   if (x0 > x1 || y0 > y1) return;
   for (int64_t y = y0; y <= y1; ++y)
-    std::fill(&scratch.pixels[y * kWidth + x0], &scratch.pixels[y * kWidth + x1] + 1, kUnpainted);
+    std::fill(&scratch.pixels[y * WIDTH + x0], &scratch.pixels[y * WIDTH + x1] + 1, UNPAINTED);
   draw_ours(scratch, sh);
   for (int64_t y = y0; y <= y1; ++y)
     for (int64_t x = x0; x <= x1;) {
-      const uint32_t c = scratch.pixels[y * kWidth + x];
+      const uint32_t c = scratch.pixels[y * WIDTH + x];
       int64_t end = x;
-      while (end + 1 <= x1 && scratch.pixels[y * kWidth + end + 1] == c) ++end;
-      if (c != kUnpainted) {
+      while (end + 1 <= x1 && scratch.pixels[y * WIDTH + end + 1] == c) ++end;
+      if (c != UNPAINTED) {
         frame.spans.push_back(
             {static_cast<int32_t>(y), static_cast<int32_t>(x), static_cast<int32_t>(end), c});
         frame.pixels += end - x + 1;
@@ -167,7 +167,7 @@ Frame load_frame(const std::string& name) {
   }
   Frame frame;
   Surface scratch;
-  surface_init(scratch, kWidth, kHeight, 0);
+  surface_init(scratch, WIDTH, HEIGHT, 0);
   std::string line, error;
   while (std::getline(in, line)) {
     vexlo_draw_call call;
@@ -197,7 +197,7 @@ void add_counters(benchmark::State& state, const Frame& f) {
 void BM_Ours(benchmark::State& state, const std::string& name) {
   const Frame& f = frame(name);
   Surface s;
-  surface_init(s, kWidth, kHeight, 0);
+  surface_init(s, WIDTH, HEIGHT, 0);
   for (auto _ : state) {
     for (const Shape& sh : f.shapes) draw_ours(s, sh);
     benchmark::DoNotOptimize(s.pixels.data());
@@ -209,11 +209,11 @@ void BM_Ours(benchmark::State& state, const std::string& name) {
 void BM_Floor(benchmark::State& state, const std::string& name) {
   const Frame& f = frame(name);
   Surface s;
-  surface_init(s, kWidth, kHeight, 0);
+  surface_init(s, WIDTH, HEIGHT, 0);
   for (auto _ : state) {
     uint32_t* pixels = s.pixels.data();
     for (const Span& sp : f.spans) {
-      uint32_t* row = pixels + static_cast<int64_t>(sp.y) * kWidth;
+      uint32_t* row = pixels + static_cast<int64_t>(sp.y) * WIDTH;
       std::fill(row + sp.x0, row + sp.x1 + 1, sp.colour);
     }
     benchmark::DoNotOptimize(s.pixels.data());
@@ -292,7 +292,7 @@ void draw_cairo(cairo_t* cr, const Shape& sh) {
 
 void BM_Cairo(benchmark::State& state, const std::string& name) {
   const Frame& f = frame(name);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -311,7 +311,7 @@ void BM_Cairo(benchmark::State& state, const std::string& name) {
 }  // namespace
 
 // Each frame's three rows side by side.
-#define ZK_FRAME(name)                                                                  \
+#define ZK_FRAME(name)                                                                 \
   BENCHMARK_CAPTURE(BM_Ours, name, std::string(#name))->Unit(benchmark::kMicrosecond);  \
   BENCHMARK_CAPTURE(BM_Floor, name, std::string(#name))->Unit(benchmark::kMicrosecond); \
   BENCHMARK_CAPTURE(BM_Cairo, name, std::string(#name))->Unit(benchmark::kMicrosecond)

@@ -1,18 +1,18 @@
 // Cost of one paint of the text window with a full store of 25 log lines: the kit's one pass over
 // the lines, against the earlier way of scrolling the whole surface up once per line.
 #include <benchmark/benchmark.h>
+#include <vexlo/vexlo.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 
 namespace {
 
-constexpr int32_t kWidth = 601;
-constexpr int32_t kHeight = 300;
+constexpr int32_t WIDTH = 601;
+constexpr int32_t HEIGHT = 300;
 
 void fill_store() {
   vexlo_reset_state();
@@ -29,9 +29,9 @@ void paint_by_scrolling(Surface& surface) {
   int32_t slot = vexlo_state.text_first;
   do {
     const int32_t kept = std::max(surface.height - h, 0);
-    std::memmove(surface.pixels.data(), surface.pixels.data() + static_cast<size_t>(h) * kWidth,
-                 static_cast<size_t>(kept) * kWidth * sizeof(uint32_t));
-    std::fill(surface.pixels.begin() + static_cast<std::ptrdiff_t>(kept) * kWidth,
+    std::memmove(surface.pixels.data(), surface.pixels.data() + static_cast<size_t>(h) * WIDTH,
+                 static_cast<size_t>(kept) * WIDTH * sizeof(uint32_t));
+    std::fill(surface.pixels.begin() + static_cast<std::ptrdiff_t>(kept) * WIDTH,
               surface.pixels.end(), white);
     const char* line = vexlo_state.text_lines[slot];
     font_draw_text(surface, FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, 0, 5, surface.height - h, line,
@@ -43,7 +43,7 @@ void paint_by_scrolling(Surface& surface) {
 void BM_TextWindowPaint25Lines(benchmark::State& state) {
   fill_store();
   Surface surface;
-  surface_init(surface, kWidth, kHeight);
+  surface_init(surface, WIDTH, HEIGHT);
   for (auto _ : state) vexlo_paint_text_window(surface);
   vexlo_reset_state();
 }
@@ -52,7 +52,7 @@ BENCHMARK(BM_TextWindowPaint25Lines)->Unit(benchmark::kMicrosecond);
 void BM_TextWindowPaint25LinesByScrolling(benchmark::State& state) {
   fill_store();
   Surface surface;
-  surface_init(surface, kWidth, kHeight);
+  surface_init(surface, WIDTH, HEIGHT);
   for (auto _ : state) paint_by_scrolling(surface);
   vexlo_reset_state();
 }

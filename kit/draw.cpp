@@ -25,7 +25,7 @@ struct PaletteEntry {
   uint32_t value;
 };
 
-constexpr PaletteEntry kPalette[VEXLO_COLOUR_COUNT] = {
+constexpr PaletteEntry PALETTE[VEXLO_COLOUR_COUNT] = {
     {"black", 0x000000},     {"white", 0xffffff},        {"red", 0xff0000},
     {"green", 0x00ff00},     {"blue", 0x0000ff},         {"yellow", 0xffff00},
     {"magenta", 0xff00ff},   {"cyan", 0x00ffff},         {"purple", 0x9900cc},
@@ -36,20 +36,18 @@ constexpr PaletteEntry kPalette[VEXLO_COLOUR_COUNT] = {
     {"olive", 0x999933},     {"50% gray", 0x808080},     {"20% gray", 0xcccccc},
 };
 
-constexpr int32_t kMaxTextSize = 127;
-constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
-constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int32_t MAX_TEXT_SIZE = 127;
 
 // Reports the call to the trace hook, if one is installed, before anything is corrected. The line
 // is built on the stack; only a text too long for it (never a formatted one) takes the heap.
 void trace_call(int32_t kind, std::initializer_list<int32_t> args, const char* text = nullptr) {
   if (vexlo_state.hooks.draw_call == nullptr) return;
   const size_t text_length = text != nullptr ? std::strlen(text) : 0;
-  constexpr size_t kLineBuffer = vexlo_call_line_capacity(VEXLO_FORMAT_BUFFER);
-  char buffer[kLineBuffer];
+  constexpr size_t LINE_BUFFER = vexlo_call_line_capacity(VEXLO_FORMAT_BUFFER);
+  char buffer[LINE_BUFFER];
   std::string long_line;
   char* line = buffer;
-  if (vexlo_call_line_capacity(text_length) > kLineBuffer) {
+  if (vexlo_call_line_capacity(text_length) > LINE_BUFFER) {
     long_line.resize(vexlo_call_line_capacity(text_length));
     line = long_line.data();
   }
@@ -59,7 +57,7 @@ void trace_call(int32_t kind, std::initializer_list<int32_t> args, const char* t
 
 // -v for a negative v; the most negative value has no positive twin and becomes the largest.
 int32_t negated(int32_t v) {
-  return v == kInt32Min ? kInt32Max : -v;
+  return v == INT32_MIN ? INT32_MAX : -v;
 }
 
 int32_t check_radius(int32_t radius) {
@@ -82,9 +80,9 @@ int32_t check_size(int32_t size) {
     vexlo_message("ptsize of %d not possible, using ptsize %d\n", size, corrected);
     size = corrected;
   }
-  if (size > kMaxTextSize) {
-    vexlo_message("ptsize of %d not possible, using ptsize %d\n", size, kMaxTextSize);
-    size = kMaxTextSize;
+  if (size > MAX_TEXT_SIZE) {
+    vexlo_message("ptsize of %d not possible, using ptsize %d\n", size, MAX_TEXT_SIZE);
+    size = MAX_TEXT_SIZE;
   }
   return size;
 }
@@ -98,8 +96,8 @@ void order_corners(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
 // A circle's box edge; saturates where the centre plus the radius leaves the 32-bit range.
 int32_t saturated_sum(int32_t a, int64_t b) {
   const int64_t sum = static_cast<int64_t>(a) + b;
-  if (sum > kInt32Max) return kInt32Max;
-  if (sum < kInt32Min) return kInt32Min;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(sum);
 }
 
@@ -140,12 +138,12 @@ void draw_text(int32_t colour, int32_t x, int32_t y, int32_t size, const char* t
 void ensure_picture() {
   Surface& picture = vexlo_state.picture;
   if (picture.pixels.empty())
-    surface_init(picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, kPalette[VEXLO_BLACK].value);
+    surface_init(picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, PALETTE[VEXLO_BLACK].value);
 }
 
 void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px, int64_t py) {
   if (!vexlo_font_ready(FONT_FACE_KIT)) return;
-  const uint32_t colour = kPalette[request.colour].value;
+  const uint32_t colour = PALETTE[request.colour].value;
   const int32_t size = request.x2;
   const int64_t h = font_metrics(FONT_FACE_KIT, size).height;
   const char* line = request.text;
@@ -171,12 +169,12 @@ bool vexlo_font_ready(FontFace face) {
 
 const char* vexlo_colour_name(int32_t colour) {
   if (colour < 0 || colour >= VEXLO_COLOUR_COUNT) return "";
-  return kPalette[colour].name;
+  return PALETTE[colour].name;
 }
 
 uint32_t vexlo_colour_value(int32_t colour) {
   if (colour < 0 || colour >= VEXLO_COLOUR_COUNT) return 0;
-  return kPalette[colour].value;
+  return PALETTE[colour].value;
 }
 
 int32_t vexlo_check_colour(int32_t colour) {
@@ -191,7 +189,7 @@ void vexlo_rasterize(const vexlo_draw_request& request, int32_t origin_x, int32_
   const int64_t oy = origin_y;
   const auto px = [ox](int32_t x) { return ox + x; };
   const auto py = [oy](int32_t y) { return oy - y; };
-  const uint32_t colour = kPalette[request.colour].value;
+  const uint32_t colour = PALETTE[request.colour].value;
   const Pen pen{request.width, colour};
   const Brush brush{request.width != 0, colour};
 

@@ -11,7 +11,7 @@ struct CallSyntax {
   int arg_count;
 };
 
-constexpr CallSyntax kCallSyntax[VEXLO_CALL_KIND_COUNT] = {
+constexpr CallSyntax CALL_SYNTAX[VEXLO_CALL_KIND_COUNT] = {
     {"pixel", 3}, {"circle", 4}, {"triangle", 8}, {"rectangle", 6},
     {"oval", 6},  {"line", 6},   {"text", 4},     {"logging", 1},
 };
@@ -26,7 +26,7 @@ bool plain(unsigned char c) {
 }
 
 char* write_quoted(char* out, const char* s, size_t n) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr char HEX[] = "0123456789ABCDEF";
   *out++ = '"';
   size_t i = 0;
   while (i < n) {
@@ -52,8 +52,8 @@ char* write_quoted(char* out, const char* s, size_t n) {
         break;
       default:
         *out++ = 'x';
-        *out++ = kHex[c >> 4];
-        *out++ = kHex[c & 0xf];
+        *out++ = HEX[c >> 4];
+        *out++ = HEX[c & 0xf];
     }
   }
   *out++ = '"';
@@ -88,11 +88,11 @@ char* write_line(char* out, int32_t kind, const int32_t* args, const char* text,
 }  // namespace
 
 const char* vexlo_call_keyword(int32_t kind) {
-  return valid_kind(kind) ? kCallSyntax[kind].keyword : "";
+  return valid_kind(kind) ? CALL_SYNTAX[kind].keyword : "";
 }
 
 int vexlo_call_arg_count(int32_t kind) {
-  return valid_kind(kind) ? kCallSyntax[kind].arg_count : 0;
+  return valid_kind(kind) ? CALL_SYNTAX[kind].arg_count : 0;
 }
 
 void vexlo_append_quoted(std::string& out, const char* s, size_t n) {

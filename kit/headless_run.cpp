@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr int kClientWidth = 601;
-constexpr int kClientHeight = 501;
-constexpr int kTextWidth = 601;
-constexpr int kTextHeight = 300;
+constexpr int CLIENT_WIDTH = 601;
+constexpr int CLIENT_HEIGHT = 501;
+constexpr int TEXT_WIDTH = 601;
+constexpr int TEXT_HEIGHT = 300;
 
 const char* kind_name(int32_t kind) {
   switch (kind) {
@@ -99,12 +99,12 @@ void write_frame(vexlo_run_record& run) {
   // The frame shows the picture's first rows across its whole width.
   const auto shown_end =
       picture.pixels.begin() +
-      static_cast<std::ptrdiff_t>(std::min(kClientHeight, picture.height)) * picture.width;
-  const bool same = !run.frame_path.empty() && picture.width == kClientWidth &&
+      static_cast<std::ptrdiff_t>(std::min(CLIENT_HEIGHT, picture.height)) * picture.width;
+  const bool same = !run.frame_path.empty() && picture.width == CLIENT_WIDTH &&
                     std::equal(picture.pixels.begin(), shown_end, run.frame_pixels.begin(),
                                run.frame_pixels.end());
   if (same && copy_last_frame(run, path, &reason)) return;
-  if (!png_write(path, picture, kClientWidth, kClientHeight, &reason)) {
+  if (!png_write(path, picture, CLIENT_WIDTH, CLIENT_HEIGHT, &reason)) {
     run.frame_error = "cannot write " + path + ": " + reason;
     return;
   }
@@ -292,14 +292,14 @@ int vexlo_host_run_end(char* error, size_t error_size) {
   std::string png_error;
   vexlo_settle_picture();
   if (run.png_out.file != nullptr &&
-      !finish_png(run.png_out, vexlo_state.picture, kClientWidth, kClientHeight, &png_error)) {
+      !finish_png(run.png_out, vexlo_state.picture, CLIENT_WIDTH, CLIENT_HEIGHT, &png_error)) {
     note(png_error);
   }
   if (run.text_png_out.file != nullptr) {
     Surface text;
-    surface_init(text, kTextWidth, kTextHeight, rgb(255, 255, 255));
+    surface_init(text, TEXT_WIDTH, TEXT_HEIGHT, rgb(255, 255, 255));
     vexlo_paint_text_window(text);
-    if (!finish_png(run.text_png_out, text, kTextWidth, kTextHeight, &png_error)) note(png_error);
+    if (!finish_png(run.text_png_out, text, TEXT_WIDTH, TEXT_HEIGHT, &png_error)) note(png_error);
   }
   vexlo_reset_state();
   if (failure.empty()) return 1;
@@ -311,7 +311,7 @@ int vexlo_host_run_end(char* error, size_t error_size) {
 
 namespace {
 
-const char* const kRunVariables[] = {
+const char* const RUN_VARIABLES[] = {
     "VEXLO_WINDOW_SYSTEM", "VEXLO_RUN_TIME",   "VEXLO_RUN_SCRIPT",   "VEXLO_RUN_TRACE",
     "VEXLO_RUN_PNG",       "VEXLO_RUN_FRAMES", "VEXLO_RUN_TEXT_PNG", "VEXLO_RUN_MAX_EVENTS",
 };
@@ -360,7 +360,7 @@ void vexlo_run_from_environment() {
   const bool numbers_ok = environment_number("VEXLO_RUN_TIME", 0, &options.time) &&
                           environment_number("VEXLO_RUN_MAX_EVENTS", 100000, &options.max_events);
   // A program this one starts is not part of the run.
-  for (const char* name : kRunVariables) unsetenv(name);
+  for (const char* name : RUN_VARIABLES) unsetenv(name);
   char error[1024];
   if (!numbers_ok) {
     std::fprintf(stderr, "vexlo-run: VEXLO_RUN_TIME and VEXLO_RUN_MAX_EVENTS take whole numbers\n");

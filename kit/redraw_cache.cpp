@@ -9,15 +9,15 @@
 namespace {
 
 // Far more than a pass of the game draws (about 12,000 requests at night with lit windows).
-constexpr size_t kMaxRunRequests = 1 << 16;
+constexpr size_t MAX_RUN_REQUESTS = 1 << 16;
 
 // A snapshot costs a copy of the picture to take and another to restore: not worth it for the
 // few requests before something that changes on every pass (the twinkling stars at night).
-constexpr size_t kMinSnapshotRequests = 16;
+constexpr size_t MIN_SNAPSHOT_REQUESTS = 16;
 // After a run that matched too little for a snapshot, the next one records only its start: enough
 // to see whether the passes have begun to repeat, without copying every request of a scene that
 // changes early on each pass.
-constexpr size_t kProbeRequests = 64;
+constexpr size_t PROBE_REQUESTS = 64;
 
 bool same(const vexlo_redraw_cache& cache, const vexlo_cached_request& a,
           const vexlo_cached_request& b) {
@@ -86,8 +86,8 @@ void release_held(vexlo_redraw_cache& cache) {
     cache.restored += static_cast<int64_t>(from);
   }
   for (size_t i = from; i < held; ++i) rasterize(cache, cache.current[i]);
-  cache.record_limit = held >= kMinSnapshotRequests ? kMaxRunRequests : kProbeRequests;
-  if (held >= kMinSnapshotRequests && held != cache.snapshot_requests) {
+  cache.record_limit = held >= MIN_SNAPSHOT_REQUESTS ? MAX_RUN_REQUESTS : PROBE_REQUESTS;
+  if (held >= MIN_SNAPSHOT_REQUESTS && held != cache.snapshot_requests) {
     cache.snapshot = picture;
     cache.snapshot_requests = held;
   }
@@ -115,7 +115,7 @@ void start_run(vexlo_redraw_cache& cache, int64_t cleared_to) {
   cache.in_run = true;
   cache.holding = true;
   cache.held = 0;
-  if (cache.record_limit == 0) cache.record_limit = kMaxRunRequests;
+  if (cache.record_limit == 0) cache.record_limit = MAX_RUN_REQUESTS;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace {
 
 // Items in menu order; a null text is a separator.
-const PlatformMenuItem kRunMenuItems[] = {
+const PlatformMenuItem RUN_MENU_ITEMS[] = {
     {"&Animate\tCtrl+A", VEXLO_CMD_ANIMATE, false, false, false},
     {"&Halt animation\tCtrl+H", VEXLO_CMD_HALT, false, false, false},
     {"Advance one &frame\tCtrl+F", VEXLO_CMD_ADVANCE_FRAME, false, false, false},
@@ -31,8 +31,8 @@ bool windows_exist() {
 }  // namespace
 
 const PlatformMenuItem* vexlo_run_menu_items(int32_t* count) {
-  *count = static_cast<int32_t>(sizeof kRunMenuItems / sizeof kRunMenuItems[0]);
-  return kRunMenuItems;
+  *count = static_cast<int32_t>(sizeof RUN_MENU_ITEMS / sizeof RUN_MENU_ITEMS[0]);
+  return RUN_MENU_ITEMS;
 }
 
 void vexlo_run_command(int32_t id) {

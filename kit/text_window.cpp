@@ -12,10 +12,10 @@
 
 namespace {
 
-const uint32_t kBackground = rgb(255, 255, 255);
-const uint32_t kInk = rgb(0, 0, 0);
+const uint32_t BACKGROUND = rgb(255, 255, 255);
+const uint32_t INK = rgb(0, 0, 0);
 // How far above its cell a glyph may reach (the font's own bound for any face and size).
-constexpr int32_t kReachAbove = 4 * FONT_FIXED_PIXEL_SIZE + 16;
+constexpr int32_t REACH_ABOVE = 4 * FONT_FIXED_PIXEL_SIZE + 16;
 
 // One store slot's line as drawn alone on white, h rows from the top of its cell.
 struct LineBand {
@@ -36,11 +36,11 @@ std::array<LineBand, VEXLO_TEXT_LINES>& line_bands() {
 
 void render_band(LineBand& b, const char* line, size_t n, int32_t width, int32_t h) {
   Surface scratch;
-  surface_init(scratch, width, kReachAbove + h, kBackground);
-  font_draw_text(scratch, FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, kInk, 5, kReachAbove, line, n);
-  const auto cell = scratch.pixels.begin() + static_cast<std::ptrdiff_t>(kReachAbove) * width;
+  surface_init(scratch, width, REACH_ABOVE + h, BACKGROUND);
+  font_draw_text(scratch, FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, INK, 5, REACH_ABOVE, line, n);
+  const auto cell = scratch.pixels.begin() + static_cast<std::ptrdiff_t>(REACH_ABOVE) * width;
   b.reaches_above =
-      std::any_of(scratch.pixels.begin(), cell, [](uint32_t p) { return p != kBackground; });
+      std::any_of(scratch.pixels.begin(), cell, [](uint32_t p) { return p != BACKGROUND; });
   b.band.width = width;
   b.band.height = h;
   b.band.pixels.assign(cell, scratch.pixels.end());
@@ -64,21 +64,21 @@ void clear_rows(Surface& surface, int64_t top, int64_t bottom) {
   top = std::clamp<int64_t>(top, 0, surface.height);
   bottom = std::clamp<int64_t>(bottom, top, surface.height);
   std::fill(surface.pixels.begin() + top * surface.width,
-            surface.pixels.begin() + bottom * surface.width, kBackground);
+            surface.pixels.begin() + bottom * surface.width, BACKGROUND);
 }
 
 }  // namespace
 
 void vexlo_paint_text_window(Surface& surface) {
   if (vexlo_state.text_first >= 0 && !vexlo_font_ready(FONT_FACE_FIXED)) {
-    surface_fill(surface, kBackground);
+    surface_fill(surface, BACKGROUND);
     return;
   }
   const FontMetrics metrics = font_metrics(FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE);
   const int32_t h = metrics.height + metrics.external_leading;
   // A face without height could never move a line; show nothing rather than overprint all.
   if (h <= 0 || vexlo_state.text_first < 0 || surface.width <= 0) {
-    surface_fill(surface, kBackground);
+    surface_fill(surface, BACKGROUND);
     return;
   }
   int64_t count = 0;
@@ -118,7 +118,7 @@ void vexlo_paint_text_window(Surface& surface) {
     clear_rows(surface, bottom - h, bottom);
     // Rows are contiguous, so a surface cut short is the top part of the same pixels.
     surface.height = static_cast<int32_t>(bottom);
-    font_draw_text(surface, FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, kInk, 5, bottom - h, line, n);
+    font_draw_text(surface, FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, INK, 5, bottom - h, line, n);
     surface.height = full_height;
   }
 }

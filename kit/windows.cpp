@@ -19,7 +19,7 @@ struct Accelerator {
   int32_t command;
 };
 
-constexpr Accelerator kAccelerators[] = {
+constexpr Accelerator ACCELERATORS[] = {
     {'A', VEXLO_CMD_ANIMATE},         {'H', VEXLO_CMD_HALT},
     {'F', VEXLO_CMD_ADVANCE_FRAME},   {'L', VEXLO_CMD_LOGGING},
     {'R', VEXLO_CMD_RECORD_SCRIPT},   {'P', VEXLO_CMD_PLAYBACK_SCRIPT},
@@ -60,7 +60,7 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
       if (a == PLATFORM_KEY_CONTROL) {
         vexlo_state.ctrl_down = 1;
       } else if (vexlo_state.ctrl_down != 0) {
-        for (const Accelerator& accelerator : kAccelerators) {
+        for (const Accelerator& accelerator : ACCELERATORS) {
           if (accelerator.key == a) vexlo_run_command(accelerator.command);
         }
       }

@@ -10,7 +10,7 @@ namespace {
 // on the system changes. The game's labels and Help lines were laid out for a narrow face: with a
 // face of ordinary width they run out of their buttons and panels. When the narrow face is not
 // installed the name falls through to the system's default face.
-constexpr char kKitFontRule[] = R"(<?xml version="1.0"?>
+constexpr char KIT_FONT_RULE[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <alias binding="same">
@@ -28,7 +28,7 @@ FcConfig* kit_config() {
   tried = true;
   FcConfig* config = FcInitLoadConfig();
   if (config == nullptr) return nullptr;
-  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kKitFontRule),
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(KIT_FONT_RULE),
                                       FcTrue) ||
       !FcConfigBuildFonts(config)) {
     FcConfigDestroy(config);

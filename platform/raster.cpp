@@ -17,14 +17,14 @@ __extension__ typedef unsigned __int128 u128;
 
 // Device coordinates from the kit stay within about +-2^33. Anything further out is pulled in to
 // this limit, which keeps every product below within 128 (or, for ellipses, 256) bits.
-constexpr int64_t kCoordLimit = int64_t{1} << 40;
+constexpr int64_t COORD_LIMIT = int64_t{1} << 40;
 
 int64_t clamp_coord(int64_t v) {
-  return std::clamp(v, -kCoordLimit, kCoordLimit);
+  return std::clamp(v, -COORD_LIMIT, COORD_LIMIT);
 }
 
 int64_t pen_width(const Pen& pen) {
-  return std::clamp<int64_t>(pen.width, 1, kCoordLimit);
+  return std::clamp<int64_t>(pen.width, 1, COORD_LIMIT);
 }
 
 // Four pixels per vector store from a register, whatever the optimisation level (a plain loop is
@@ -72,8 +72,8 @@ void fill_box(Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32
 
 // Rounds toward +infinity; d > 0.
 i128 ceil_div(i128 n, i128 d) {
-  constexpr i128 kFits = i128{1} << 62;
-  if (n > -kFits && n < kFits && d < kFits) {  // the common case, at a fraction of the cost
+  constexpr i128 FITS = i128{1} << 62;
+  if (n > -FITS && n < FITS && d < FITS) {  // the common case, at a fraction of the cost
     const int64_t n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
     return n64 / d64 + (n64 % d64 != 0 && n64 > 0 ? 1 : 0);
   }
@@ -234,7 +234,7 @@ Oval dot_oval(int64_t x, int64_t y, int64_t w) {
 // of the dots stamped on every outline pixel; above it, the stroke is the band within w/2 of the
 // ideal ellipse, bounded by its two parallel curves. The two agree to a pixel or so; the exact
 // union costs reach x rows.
-constexpr int64_t kExactStrokeReach = 64;
+constexpr int64_t EXACT_STROKE_REACH = 64;
 
 // Up to eight column intervals of one row, each pixel painted once where they overlap.
 struct RowSpans {
@@ -377,7 +377,7 @@ void parallel_curve_stroke(Surface& s, const Oval& o, int64_t w, int64_t y0, int
       static_cast<double>((w - 1) - 2 * (w / 2)) / 2;  // the dot's centre: 0 or -1/2
   const double cx = static_cast<double>(o.left) + A + shift;
   const double cy = static_cast<double>(o.top) + B + shift;
-  constexpr double kHalfPi = 1.5707963267948966;
+  constexpr double HALF_PI = 1.5707963267948966;
   auto norm = [&](double c, double sn) { return std::sqrt(B * B * c * c + A * A * sn * sn); };
   // y on the outer (sign +1) or inner (-1) curve, and its slope in t.
   auto curve_y = [&](double sign) {
@@ -395,7 +395,7 @@ void parallel_curve_stroke(Surface& s, const Oval& o, int64_t w, int64_t y0, int
   // (or rho B / A).
   const bool hole = rho < std::min(A, B);
   auto asin_root = [](double q) { return std::asin(std::sqrt(std::clamp(q, 0.0, 1.0))); };
-  double inner_lo = 0, inner_hi = kHalfPi;
+  double inner_lo = 0, inner_hi = HALF_PI;
   if (hole && A >= B && rho * A > B * B)
     inner_lo = asin_root((rho * rho * A * A / (B * B) - B * B) / (A * A - B * B));
   else if (hole && B > A && rho * B > A * A)
@@ -409,7 +409,7 @@ void parallel_curve_stroke(Surface& s, const Oval& o, int64_t w, int64_t y0, int
   for (int64_t y = y0; y <= y1; ++y) {
     const double Y = std::abs(static_cast<double>(y) - cy);
     if (Y > B + rho) continue;
-    t_out = solve_increasing(curve_y(1), Y, 0, kHalfPi, t_out);
+    t_out = solve_increasing(curve_y(1), Y, 0, HALF_PI, t_out);
     const double x_out = curve_x(t_out, 1);
     double x_in = -1;
     if (hole) {
@@ -435,7 +435,7 @@ void wide_oval_outline(Surface& s, const Oval& o, int64_t w, uint32_t colour) {
   const int64_t y0 = std::max<int64_t>(o.top - h, 0);
   const int64_t y1 = std::min<int64_t>(o.top + o.b + (w - 1 - h), int64_t{s.height} - 1);
   if (y0 > y1) return;
-  if (std::min(w, o.b + 1) <= kExactStrokeReach)
+  if (std::min(w, o.b + 1) <= EXACT_STROKE_REACH)
     exact_oval_stroke(s, o, w, y0, y1, colour);
   else
     parallel_curve_stroke(s, o, w, y0, y1, colour);
@@ -525,8 +525,8 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
 // Narrows [x0, x1] to the pixel columns x with k x + c within [lo, hi]: the bound met first from
 // the left counts inside, the other outside (the top-left rule along a row); k != 0.
 int64_t clamp_column(i128 v) {
-  constexpr i128 kFar = i128{1} << 62;
-  return static_cast<int64_t>(std::clamp(v, -kFar, kFar));
+  constexpr i128 FAR = i128{1} << 62;
+  return static_cast<int64_t>(std::clamp(v, -FAR, FAR));
 }
 
 void narrow_exact(i128 k, i128 c, i128 lo, i128 hi, int64_t& x0, int64_t& x1) {
@@ -540,9 +540,9 @@ void narrow_float(long double k, long double c, long double lo, long double hi, 
                   int64_t& x1) {
   const long double first = k > 0 ? (lo - c) / k : (c - hi) / -k;
   const long double end = k > 0 ? (hi - c) / k : (c - lo) / -k;
-  constexpr int64_t kFar = int64_t{1} << 62;
-  x0 = std::max(x0, ceil_clamped(first, -kFar, kFar));
-  x1 = std::min(x1, ceil_clamped(end, -kFar, kFar) - 1);
+  constexpr int64_t FAR = int64_t{1} << 62;
+  x0 = std::max(x0, ceil_clamped(first, -FAR, FAR));
+  x1 = std::min(x1, ceil_clamped(end, -FAR, FAR) - 1);
 }
 
 // A bound that does not depend on x decides the whole row: g grows downward by ky, so the top
@@ -725,7 +725,7 @@ void thin_closed_outline(Surface& s, const int64_t* xs, const int64_t* ys, int c
 }
 
 // Corners within this reach keep every product of the edge stepping below 2^60.
-constexpr int64_t kSmallCoord = int64_t{1} << 29;
+constexpr int64_t SMALL_COORD = int64_t{1} << 29;
 
 // An edge's crossing column ceil((xa (yb - ya) + (y - ya) (xb - xa)) / (yb - ya)) from row to row:
 // the quotient and remainder advance by the slope's floor quotient and remainder, in 64 bits.
@@ -751,7 +751,7 @@ struct EdgeStep {
   }
 };
 
-// The triangle's interior for corners within kSmallCoord: rows from the top corner down to the
+// The triangle's interior for corners within SMALL_COORD: rows from the top corner down to the
 // bottom one (exclusive) run between the long edge and one of the two short ones, each taken top
 // inclusive, as in the general case below.
 void small_triangle_fill(Surface& s, uint32_t colour, const int64_t* xs, const int64_t* ys) {
@@ -788,7 +788,7 @@ void raster_triangle_fill(Surface& surface, uint32_t colour, const int64_t xs_in
   for (int i = 0; i < 3; ++i) {
     xs[i] = clamp_coord(xs_in[i]);
     ys[i] = clamp_coord(ys_in[i]);
-    small = small && std::abs(xs[i]) <= kSmallCoord && std::abs(ys[i]) <= kSmallCoord;
+    small = small && std::abs(xs[i]) <= SMALL_COORD && std::abs(ys[i]) <= SMALL_COORD;
   }
   if (small) {
     small_triangle_fill(surface, colour, xs, ys);

@@ -1,6 +1,7 @@
 // The kit's start-up, event wait and animation control on the simulated window system.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vexlo/vexlo.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "kit/script.h"
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"
@@ -38,8 +38,8 @@ Event wait() {
   return e;
 }
 
-const Event kQuit{VEXLO_QUIT, 0, 0, 0};
-const Event kPeriodic{VEXLO_PERIODIC, 0, 0, 0};
+const Event QUIT{VEXLO_QUIT, 0, 0, 0};
+const Event PERIODIC{VEXLO_PERIODIC, 0, 0, 0};
 Event mouse(int32_t x, int32_t y) {
   return {VEXLO_MOUSE, x, y, 0};
 }
@@ -79,7 +79,7 @@ void PrintTo(const SequenceCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-const SequenceCase kSequences[] = {
+const SequenceCase SEQUENCES[] = {
     {"ClickAtClientCentreIsOrigin",
      false,
      [](SimWindowSystem& s) { s.click(300, 250); },
@@ -122,11 +122,11 @@ const SequenceCase kSequences[] = {
     {"CtrlAGivesNoKeyEventAndStartsAnimation",
      false,
      [](SimWindowSystem& s) { s.ctrl_key('a'); },
-     {kPeriodic, kPeriodic}},
+     {PERIODIC, PERIODIC}},
     {"CtrlShiftAActsLikeCtrlA",
      false,
      [](SimWindowSystem& s) { s.ctrl_key('a', true); },
-     {kPeriodic, kPeriodic}},
+     {PERIODIC, PERIODIC}},
     {"CharacterWhileCtrlHeldIsNoKeyEvent",
      false,
      [](SimWindowSystem& s) {
@@ -155,24 +155,21 @@ const SequenceCase kSequences[] = {
     {"AcceleratorTypedInTextWindowActs",
      false,
      [](SimWindowSystem& s) { s.ctrl_key('a', false, PLATFORM_WINDOW_TEXT); },
-     {kPeriodic, kPeriodic}},
+     {PERIODIC, PERIODIC}},
     {"ClickReplacesPendingPeriodicEvent",
      true,
      [](SimWindowSystem& s) {
        s.post_message(message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_OTHER));
        s.click(300, 250);
      },
-     {mouse(0, 0), kPeriodic}},
-    {"QuitMessageEndsWaitAtOnce", true, [](SimWindowSystem& s) { s.post_quit(); }, {kQuit}},
+     {mouse(0, 0), PERIODIC}},
+    {"QuitMessageEndsWaitAtOnce", true, [](SimWindowSystem& s) { s.post_quit(); }, {QUIT}},
     {"DestroyingGraphicsWindowEndsInQuit",
      false,
      [](SimWindowSystem& s) { s.close_graphics_window(); },
-     {kQuit}},
-    {"QuitCommandEndsInQuit",
-     false,
-     [](SimWindowSystem& s) { s.command(VEXLO_CMD_QUIT); },
-     {kQuit}},
-    {"CtrlQEndsInQuit", false, [](SimWindowSystem& s) { s.ctrl_key('q'); }, {kQuit}},
+     {QUIT}},
+    {"QuitCommandEndsInQuit", false, [](SimWindowSystem& s) { s.command(VEXLO_CMD_QUIT); }, {QUIT}},
+    {"CtrlQEndsInQuit", false, [](SimWindowSystem& s) { s.ctrl_key('q'); }, {QUIT}},
     {"GrayedItemDoesNothing",
      false,
      [](SimWindowSystem& s) {
@@ -189,20 +186,20 @@ TEST_P(EventSequence, YieldsExpectedEvents) {
   if (c.animate) vexlo_set_animation(VEXLO_RUN_ANIMATION);
   c.queue(sim());
   for (const Event& expected : c.events) EXPECT_EQ(wait(), expected);
-  if (!c.animate && vexlo_state.animating == 0 && !(c.events.back() == kQuit)) {
+  if (!c.animate && vexlo_state.animating == 0 && !(c.events.back() == QUIT)) {
     // Nothing else may come: only the idle limit's quit ends the next wait.
-    EXPECT_EQ(wait(), kQuit);
+    EXPECT_EQ(wait(), QUIT);
     EXPECT_GE(sim().timer_messages(), sim().max_idle_ticks);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, EventSequence, ::testing::ValuesIn(kSequences),
+INSTANTIATE_TEST_SUITE_P(Messages, EventSequence, ::testing::ValuesIn(SEQUENCES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventWait, WithOnlyTicksOnePeriodicEventPerTwoTicks) {
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(wait(), kPeriodic);
+    EXPECT_EQ(wait(), PERIODIC);
     EXPECT_EQ(sim().timer_messages(), 2 * i);
   }
   EXPECT_EQ(sim().virtual_ms(), 10 * VEXLO_TIMER_PERIOD_MS);
@@ -211,46 +208,46 @@ TEST_F(EventWait, WithOnlyTicksOnePeriodicEventPerTwoTicks) {
 TEST_F(EventWait, OtherMessageMakesPeriodicEventPendingSoTheNextTickDeliversIt) {
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   sim().post_message(message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_OTHER));
-  EXPECT_EQ(wait(), kPeriodic);
+  EXPECT_EQ(wait(), PERIODIC);
   EXPECT_EQ(sim().timer_messages(), 1);
 }
 
 TEST_F(EventWait, StepWhileStoppedYieldsExactlyOne) {
   EXPECT_EQ(vexlo_set_animation(VEXLO_STEP_FRAME), 1);
-  EXPECT_EQ(wait(), kPeriodic);
-  EXPECT_EQ(wait(), kQuit);  // the idle limit: no second periodic event came
+  EXPECT_EQ(wait(), PERIODIC);
+  EXPECT_EQ(wait(), QUIT);  // the idle limit: no second periodic event came
 }
 
 TEST_F(EventWait, StepWhileRunningKeepsRunning) {
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   vexlo_set_animation(VEXLO_STEP_FRAME);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(wait(), kPeriodic);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(wait(), PERIODIC);
   EXPECT_EQ(vexlo_state.animating, 1);
 }
 
 TEST_F(EventWait, AdvanceFrameWhileRunningStopsAndYieldsOneBeyondPending) {
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   sim().ctrl_key('f');
-  EXPECT_EQ(wait(), kPeriodic);  // pending when Ctrl+F arrived
-  EXPECT_EQ(wait(), kPeriodic);  // the step
+  EXPECT_EQ(wait(), PERIODIC);  // pending when Ctrl+F arrived
+  EXPECT_EQ(wait(), PERIODIC);  // the step
   EXPECT_EQ(vexlo_state.animating, 0);
-  EXPECT_EQ(wait(), kQuit);
+  EXPECT_EQ(wait(), QUIT);
 }
 
 TEST_F(EventWait, HaltWithPeriodicEventPendingStillDeliversIt) {
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   sim().ctrl_key('h');
-  EXPECT_EQ(wait(), kPeriodic);
-  EXPECT_EQ(wait(), kQuit);
+  EXPECT_EQ(wait(), PERIODIC);
+  EXPECT_EQ(wait(), QUIT);
 }
 
 TEST_F(EventWait, StopByProgramBetweenWaitsEndsPeriodicEvents) {
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   vexlo_set_animation(VEXLO_STEP_FRAME);
-  EXPECT_EQ(wait(), kPeriodic);
+  EXPECT_EQ(wait(), PERIODIC);
   EXPECT_EQ(vexlo_set_animation(VEXLO_STOP_ANIMATION), 1);
   EXPECT_EQ(vexlo_state.step_requested, 0);
-  EXPECT_EQ(wait(), kQuit);
+  EXPECT_EQ(wait(), QUIT);
 }
 
 TEST_F(EventWait, AnimationCodesWithoutMeaningReturnOneAndChangeNothing) {
@@ -281,14 +278,14 @@ TEST_F(EventWait, RequestQuitMakesEveryLaterWaitReturnQuitAfterAnEventCame) {
 TEST_F(EventWait, QuitMessageLeavesLaterMessagesQueued) {
   sim().post_quit();
   sim().click(1, 1);
-  EXPECT_EQ(wait(), kQuit);
+  EXPECT_EQ(wait(), QUIT);
   EXPECT_EQ(sim().queued(), 1u);
 }
 
 TEST_F(EventWait, QuitMessageEndsWaitDuringPlayback) {
   vexlo_state.playing_back = 1;
   sim().post_quit();
-  EXPECT_EQ(wait(), kQuit);
+  EXPECT_EQ(wait(), QUIT);
 }
 
 TEST_F(EventWait, PictureIsPresentedOnlyWhenDirtyAndAtMostOncePerMessage) {
@@ -501,8 +498,8 @@ TEST_F(PlaybackWait, ScriptedPeriodicEventDoesNotWaitForTick) {
   vexlo_run_command(VEXLO_CMD_PLAYBACK_SCRIPT);
   sim().post_message(message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_OTHER));
   sim().post_message(message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_OTHER));
-  EXPECT_EQ(wait(), kPeriodic);
-  EXPECT_EQ(wait(), kPeriodic);
+  EXPECT_EQ(wait(), PERIODIC);
+  EXPECT_EQ(wait(), PERIODIC);
   EXPECT_EQ(sim().timer_messages(), 0);
 }
 

@@ -109,7 +109,7 @@ TEST(Font, TextWidthIsTheSumOfAdvances) {
   EXPECT_EQ(font_text_width(FONT_FACE_KIT, 20, "AB", 0), 0);
 }
 
-constexpr uint32_t kBackground = 0x204060;
+constexpr uint32_t BACKGROUND = 0x204060;
 
 struct Changed {
   int count = 0;
@@ -122,7 +122,7 @@ Changed changed_pixels(const Surface& s, uint32_t colour) {
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) {
       const uint32_t p = s.pixels[static_cast<size_t>(y) * s.width + x];
-      if (p == kBackground) continue;
+      if (p == BACKGROUND) continue;
       ++c.count;
       if (p != colour) ++c.partial;
       c.left = std::min(c.left, x);
@@ -135,7 +135,7 @@ Changed changed_pixels(const Surface& s, uint32_t colour) {
 
 TEST(Font, GlyphBlendsOnlyInsideItsCell) {
   Surface s;
-  surface_init(s, 120, 80, kBackground);
+  surface_init(s, 120, 80, BACKGROUND);
   const int size = 24;
   const FontMetrics m = font_metrics(FONT_FACE_KIT, size);
   const int64_t advance = font_text_width(FONT_FACE_KIT, size, "H", 1);
@@ -153,8 +153,8 @@ TEST(Font, GlyphBlendsOnlyInsideItsCell) {
 
 TEST(Font, Latin1BytesAreCharacters) {
   Surface plain, accented;
-  surface_init(plain, 60, 60, kBackground);
-  surface_init(accented, 60, 60, kBackground);
+  surface_init(plain, 60, 60, BACKGROUND);
+  surface_init(accented, 60, 60, BACKGROUND);
   font_draw_text(plain, FONT_FACE_KIT, 30, 0xffffff, 10, 10, "e", 1);
   font_draw_text(accented, FONT_FACE_KIT, 30, 0xffffff, 10, 10, "\xe9", 1);  // e acute
   const Changed e = changed_pixels(plain, 0xffffff);
@@ -174,7 +174,7 @@ TEST(Font, TextIsClippedToTheSurface) {
   for (const Place& p : places) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.top);
     Surface s;
-    surface_init(s, 60, 60, kBackground);
+    surface_init(s, 60, 60, BACKGROUND);
     const std::string text(200, 'W');
     font_draw_text(s, FONT_FACE_KIT, 40, 0xffffff, p.x, p.top, text.data(), text.size());
     EXPECT_EQ(s.pixels.size(), 3600u);

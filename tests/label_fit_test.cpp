@@ -47,8 +47,8 @@ const char* screen_name(Screen s) {
 
 // The rows of the high-score window are drawn with values this long: a score of nine digits (far
 // beyond what the aircraft tables let a game reach) and a level of three.
-constexpr int32_t kLongScore = 999999999;
-constexpr int32_t kLongLevel = 999;
+constexpr int32_t LONG_SCORE = 999999999;
+constexpr int32_t LONG_LEVEL = 999;
 
 // Draws one screen as the game does, in a state that shows each of its labels at its longest.
 void draw_screen(Screen s) {
@@ -82,7 +82,7 @@ void draw_screen(Screen s) {
       draw_help(2);
       break;
     case LEVEL_BANNER:
-      g->level = kLongLevel;
+      g->level = LONG_LEVEL;
       g->kills = 0;
       g->kills_required = 1;
       g->level_banner_passes = 0;
@@ -94,7 +94,7 @@ void draw_screen(Screen s) {
       game_over_step(*g);
       break;
     case HIGH_SCORES:
-      for (HighScore& entry : g->high_scores) entry = {kLongScore, kLongLevel};
+      for (HighScore& entry : g->high_scores) entry = {LONG_SCORE, LONG_LEVEL};
       draw_high_scores(*g);
       break;
   }
@@ -115,9 +115,9 @@ constexpr Extent button(int32_t x, int32_t y) {
   return {x - 38, y + 7, x + 38, y - 7};
 }
 
-constexpr Extent kHelpPanel = {-148, 78, 148, -78};
-constexpr Extent kGameOverWindow = {-98, 78, 98, -78};
-constexpr Extent kHighScoreWindow = {-98, 98, 98, -98};
+constexpr Extent HELP_PANEL = {-148, 78, 148, -78};
+constexpr Extent GAME_OVER_WINDOW = {-98, 78, 98, -78};
+constexpr Extent HIGH_SCORE_WINDOW = {-98, 98, 98, -98};
 
 // A high-score row: the number, the points up to the level, the level up to the window's edge.
 // Rows stand 15 apart, so each has the 15 rows above its anchor.
@@ -131,7 +131,7 @@ constexpr Extent row_level(int32_t y) {
   return {20, y + 15, 97, y + 1};
 }
 
-const LabelBox kLabels[] = {
+const LabelBox LABELS[] = {
     // The menu bar: each title in its button.
     {FRAME, "File", 11, -207, 226, button(-198, 233), true},
     {FRAME, "Options", 11, -115, 226, button(-99, 233), true},
@@ -165,34 +165,34 @@ const LabelBox kLabels[] = {
     {TITLE_SCREEN, "PLAY GAME", 15, -44, -119, {-48, -102, 48, -118}, true},
     {TITLE_SCREEN, "QUIT", 15, -20, -149, {-48, -132, 48, -148}, true},
     // Help: the title, both pages' lines and the two buttons.
-    {HELP_PAGE_1, "HELP", 15, -15, 52, kHelpPanel, true},
-    {HELP_PAGE_1, "Welcome to Zanto Korvelim, a challenging game of", 12, -110, 30, kHelpPanel,
+    {HELP_PAGE_1, "HELP", 15, -15, 52, HELP_PANEL, true},
+    {HELP_PAGE_1, "Welcome to Zanto Korvelim, a challenging game of", 12, -110, 30, HELP_PANEL,
      true},
     {HELP_PAGE_1, "simulated city defense. You have two trucks with which", 12, -130, 18,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_1, "you can shoot down aircraft.To select a truck press a key", 12, -130, 6,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_1, "from one to four, one being the left most truck. The goal", 12, -130, -6,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_1, "of  the  mission  is  to protect  the  city  for as  long  as", 12, -130, -18,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_1, "possible. To accomplish this, you must destroy bombers", 12, -130, -30,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_1, "Next Page", 12, -74, -68, button(-50, -60), true},
     {HELP_PAGE_1, "Resume", 12, 30, -68, button(50, -60), true},
-    {HELP_PAGE_2, "HELP", 15, -15, 52, kHelpPanel, true},
+    {HELP_PAGE_2, "HELP", 15, -15, 52, HELP_PANEL, true},
     {HELP_PAGE_2, "before they disharge their payload. To destroy an aircraf,", 12, -130, 30,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_2, "select the truck you want to use and click on the screen ", 12, -130, 18,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_2, "where you want it to fire. If the city is totally destroyed,", 12, -130, 6,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_2, "you lose. With each successive level, more aircraft will ", 12, -130, -6,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_2, "appear and a greater number of kills will  be required to ", 12, -130, -18,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_2, "move on. With a high score you can enter the hall of fame.", 12, -130, -30,
-     kHelpPanel, true},
+     HELP_PANEL, true},
     {HELP_PAGE_2, "Next Page", 12, -74, -68, button(-50, -60), true},
     {HELP_PAGE_2, "Resume", 12, 30, -68, button(50, -60), true},
     // The level banner with a three-digit level.
@@ -200,11 +200,11 @@ const LabelBox kLabels[] = {
     // The game-over window with its congratulation.
     {GAME_OVER, "New Game", 12, -75, -68, button(-50, -60), true},
     {GAME_OVER, "Quit", 12, 40, -68, button(50, -60), true},
-    {GAME_OVER, "GAME OVER", 30, -90, 20, kGameOverWindow, true},
-    {GAME_OVER, "Congratulations!", 15, -55, -10, kGameOverWindow, true},
-    {GAME_OVER, "You got got a high score.", 15, -75, -25, kGameOverWindow, true},
+    {GAME_OVER, "GAME OVER", 30, -90, 20, GAME_OVER_WINDOW, true},
+    {GAME_OVER, "Congratulations!", 15, -55, -10, GAME_OVER_WINDOW, true},
+    {GAME_OVER, "You got got a high score.", 15, -75, -25, GAME_OVER_WINDOW, true},
     // The high-score window, every row filled with a long score.
-    {HIGH_SCORES, "High Scores", 15, -35, 80, kHighScoreWindow, true},
+    {HIGH_SCORES, "High Scores", 15, -35, 80, HIGH_SCORE_WINDOW, true},
     {HIGH_SCORES, "Back", 12, -10, -92, button(0, -85), true},
     {HIGH_SCORES, "1.)", 12, -80, 60, row_number(60), false},
     {HIGH_SCORES, "2.)", 12, -80, 45, row_number(45), false},
@@ -223,7 +223,7 @@ const LabelBox kLabels[] = {
 };
 
 // Labels drawn with no box around them.
-const char* const kFreeStanding[] = {"v1.1"};
+const char* const FREE_STANDING[] = {"v1.1"};
 
 // The cell a text call covers: its advance width, and the line height's rows directly above the
 // anchor's row.
@@ -292,7 +292,7 @@ TEST(LabelFit, EveryFixedLabelFitsTheBoxDrawnAroundIt) {
   const LabelBox* tightest_right = nullptr;
   const LabelBox* tightest_vertical = nullptr;
   int32_t least_right = INT32_MAX, least_vertical = INT32_MAX;
-  for (const LabelBox& row : kLabels) {
+  for (const LabelBox& row : LABELS) {
     const Extent cell = label_extent(row.label, row.size, row.x, row.y);
     const int32_t over = overflow(cell, row.box);
     if (over > 0) {
@@ -320,7 +320,7 @@ TEST(LabelFit, TableHoldsEveryLabelEachScreenDrawsAndTheBoxesItDraws) {
     SCOPED_TRACE(screen_name(screen));
     const Drawn drawn = drawn_screen(screen);
     std::vector<TextCall> expected;
-    for (const LabelBox& row : kLabels) {
+    for (const LabelBox& row : LABELS) {
       if (row.screen != screen) continue;
       expected.push_back({row.label, row.size, row.x, row.y});
       if (row.box_is_drawn) {
@@ -331,7 +331,7 @@ TEST(LabelFit, TableHoldsEveryLabelEachScreenDrawsAndTheBoxesItDraws) {
     }
     std::vector<TextCall> texts;
     for (const TextCall& t : drawn.texts) {
-      const bool free_standing = std::any_of(std::begin(kFreeStanding), std::end(kFreeStanding),
+      const bool free_standing = std::any_of(std::begin(FREE_STANDING), std::end(FREE_STANDING),
                                              [&](const char* label) { return t.label == label; });
       if (!free_standing) texts.push_back(t);
     }

@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr uint32_t kBackground = 0x000000;
-constexpr uint32_t kPenColour = 0xffffff;
-constexpr uint32_t kBrushColour = 0x00ff00;
+constexpr uint32_t BACKGROUND = 0x000000;
+constexpr uint32_t PEN_COLOUR = 0xffffff;
+constexpr uint32_t BRUSH_COLOUR = 0x00ff00;
 
 Pen pen(int64_t width) {
-  return Pen{width, kPenColour};
+  return Pen{width, PEN_COLOUR};
 }
 Brush solid() {
-  return Brush{false, kBrushColour};
+  return Brush{false, BRUSH_COLOUR};
 }
 Brush hollow() {
   return Brush{true, 0};
@@ -33,7 +33,7 @@ std::string picture(const Surface& s, int x0, int y0, int width, int height) {
   for (int y = y0; y < y0 + height; ++y) {
     for (int x = x0; x < x0 + width; ++x) {
       const uint32_t p = surface_pixel(s, x, y);
-      out += p == kPenColour ? '#' : p == kBrushColour ? 'o' : p == kBackground ? '.' : '?';
+      out += p == PEN_COLOUR ? '#' : p == BRUSH_COLOUR ? 'o' : p == BACKGROUND ? '.' : '?';
     }
     out += '\n';
   }
@@ -42,7 +42,7 @@ std::string picture(const Surface& s, int x0, int y0, int width, int height) {
 
 int painted_count(const Surface& s) {
   int n = 0;
-  for (uint32_t p : s.pixels) n += p != kBackground;
+  for (uint32_t p : s.pixels) n += p != BACKGROUND;
   return n;
 }
 
@@ -64,7 +64,7 @@ class RasterShapes : public ::testing::TestWithParam<ShapeCase> {};
 TEST_P(RasterShapes, PaintsExactlyTheRuleShape) {
   const ShapeCase& c = GetParam();
   Surface s;
-  surface_init(s, 32, 32, kBackground);
+  surface_init(s, 32, 32, BACKGROUND);
   c.draw(s);
   const int width = static_cast<int>(c.expected.find('\n'));
   const int height = static_cast<int>(c.expected.size()) / (width + 1);
@@ -83,7 +83,7 @@ void oval(Surface& s, const Brush& b, int64_t l, int64_t t, int64_t r, int64_t b
   raster_ellipse(s, pen(0), b, l, t, r, bo);
 }
 
-const ShapeCase kShapeCases[] = {
+const ShapeCase SHAPE_CASES[] = {
     {"line_end_pixel_not_painted", [](Surface& s) { line(s, 0, 0, 0, 4, 0); }, 0, 0,
      rows({"####."})},
     {"reversed_line_keeps_start_drops_end", [](Surface& s) { line(s, 1, 4, 0, 0, 0); }, 0, 0,
@@ -138,7 +138,7 @@ const ShapeCase kShapeCases[] = {
     {"triangle_brush_top_left_rule",
      [](Surface& s) {
        const int64_t xs[3] = {0, 4, 0}, ys[3] = {0, 0, 4};
-       raster_triangle_fill(s, kBrushColour, xs, ys);
+       raster_triangle_fill(s, BRUSH_COLOUR, xs, ys);
      },
      0, 0, rows({"oooo.", "ooo..", "oo...", "o....", "....."})},
     {"triangle_outline_over_fill",
@@ -172,11 +172,11 @@ const ShapeCase kShapeCases[] = {
      rows({".....", "..#..", ".###.", "..#..", "....."})},
     {"dot_width_4_disc", [](Surface& s) { line(s, 4, 5, 5, 5, 5); }, 2, 2,
      rows({"......", "..##..", ".####.", ".####.", "..##..", "......"})},
-    {"pixel_set", [](Surface& s) { raster_pixel(s, 2, 1, kPenColour); }, 0, 0,
+    {"pixel_set", [](Surface& s) { raster_pixel(s, 2, 1, PEN_COLOUR); }, 0, 0,
      rows({"...", "..#"})},
 };
 
-INSTANTIATE_TEST_SUITE_P(PixelRules, RasterShapes, ::testing::ValuesIn(kShapeCases),
+INSTANTIATE_TEST_SUITE_P(PixelRules, RasterShapes, ::testing::ValuesIn(SHAPE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A larger ellipse: the outline is symmetric, thin, a closed 8-connected chain on the ideal curve,
@@ -190,9 +190,9 @@ class LargeEllipse : public ::testing::TestWithParam<EllipseBoxCase> {};
 TEST_P(LargeEllipse, OutlineIsSymmetricClosedChainOnTheCurve) {
   const auto [l, t, r, b] = GetParam();
   Surface s;
-  surface_init(s, 64, 64, kBackground);
+  surface_init(s, 64, 64, BACKGROUND);
   raster_ellipse(s, pen(0), hollow(), l, t, r, b);
-  auto on = [&](int64_t x, int64_t y) { return surface_pixel(s, x, y) == kPenColour; };
+  auto on = [&](int64_t x, int64_t y) { return surface_pixel(s, x, y) == PEN_COLOUR; };
   const double cx = (l + r - 1) / 2.0, cy = (t + b - 1) / 2.0;
   const double a = (r - l - 1) / 2.0, bb = (b - t - 1) / 2.0;
   for (int64_t y = 0; y < 64; ++y) {
@@ -219,17 +219,17 @@ TEST_P(LargeEllipse, OutlineIsSymmetricClosedChainOnTheCurve) {
 
   // Filled: each row is one run with outline pixels at both ends.
   Surface f;
-  surface_init(f, 64, 64, kBackground);
+  surface_init(f, 64, 64, BACKGROUND);
   raster_ellipse(f, pen(0), solid(), l, t, r, b);
   for (int64_t y = t; y < b; ++y) {
     int64_t first = -1, last = -1;
     for (int64_t x = 0; x < 64; ++x)
-      if (surface_pixel(f, x, y) != kBackground) {
+      if (surface_pixel(f, x, y) != BACKGROUND) {
         if (first < 0) first = x;
         last = x;
       }
     ASSERT_GE(first, 0) << "row " << y << " empty";
-    for (int64_t x = first; x <= last; ++x) EXPECT_NE(surface_pixel(f, x, y), kBackground);
+    for (int64_t x = first; x <= last; ++x) EXPECT_NE(surface_pixel(f, x, y), BACKGROUND);
     EXPECT_TRUE(on(first, y) && on(last, y)) << "fill does not end on the outline, row " << y;
   }
 }
@@ -250,17 +250,17 @@ struct ClipCase {
 class RasterClipping : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(RasterClipping, OnSurfacePixelsMatchUnclippedDrawing) {
-  constexpr int kSmall = 40, kShift = 100;
+  constexpr int SMALL = 40, SHIFT = 100;
   Surface small, large;
-  surface_init(small, kSmall, kSmall, kBackground);
-  surface_init(large, kSmall + 2 * kShift, kSmall + 2 * kShift, kBackground);
+  surface_init(small, SMALL, SMALL, BACKGROUND);
+  surface_init(large, SMALL + 2 * SHIFT, SMALL + 2 * SHIFT, BACKGROUND);
   GetParam().draw(small, 0);
-  GetParam().draw(large, kShift);
-  EXPECT_EQ(picture(small, 0, 0, kSmall, kSmall), picture(large, kShift, kShift, kSmall, kSmall));
+  GetParam().draw(large, SHIFT);
+  EXPECT_EQ(picture(small, 0, 0, SMALL, SMALL), picture(large, SHIFT, SHIFT, SMALL, SMALL));
   EXPECT_GT(painted_count(small), 0);
 }
 
-const ClipCase kClipCases[] = {
+const ClipCase CLIP_CASES[] = {
     {"thin_shallow_line", [](Surface& s, int64_t d) { line(s, 0, d - 73, d + 5, d + 90, d + 31); }},
     {"thin_steep_line_reversed",
      [](Surface& s, int64_t d) { line(s, 0, d + 60, d + 95, d - 3, d - 40); }},
@@ -287,12 +287,12 @@ const ClipCase kClipCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(PixelRules, RasterClipping, ::testing::ValuesIn(kClipCases),
+INSTANTIATE_TEST_SUITE_P(PixelRules, RasterClipping, ::testing::ValuesIn(CLIP_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Calls far outside the surface, as the kit can make them from 32-bit values: each returns at once
 // (the work is bounded by the surface) and paints what the geometry says.
-constexpr int64_t kBig = int64_t{1} << 31;
+constexpr int64_t BIG = int64_t{1} << 31;
 
 struct ExtremeCase {
   const char* name;
@@ -304,7 +304,7 @@ class RasterExtremes : public ::testing::TestWithParam<ExtremeCase> {};
 
 TEST_P(RasterExtremes, BoundedAndExact) {
   Surface s;
-  surface_init(s, 64, 16, kBackground);
+  surface_init(s, 64, 16, BACKGROUND);
   GetParam().draw(s);
   GetParam().check(s);
 }
@@ -312,13 +312,13 @@ TEST_P(RasterExtremes, BoundedAndExact) {
 void expect_only_row(const Surface& s, int row) {
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x)
-      EXPECT_EQ(surface_pixel(s, x, y) != kBackground, y == row) << x << "," << y;
+      EXPECT_EQ(surface_pixel(s, x, y) != BACKGROUND, y == row) << x << "," << y;
 }
 
 void expect_only_column(const Surface& s, int column) {
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x)
-      EXPECT_EQ(surface_pixel(s, x, y) != kBackground, x == column) << x << "," << y;
+      EXPECT_EQ(surface_pixel(s, x, y) != BACKGROUND, x == column) << x << "," << y;
 }
 
 void expect_all(const Surface& s) {
@@ -328,55 +328,55 @@ void expect_none(const Surface& s) {
   EXPECT_EQ(painted_count(s), 0);
 }
 
-const ExtremeCase kExtremeCases[] = {
-    {"long_shallow_line_clipped_run", [](Surface& s) { line(s, 0, -kBig, 5, kBig, 7); },
+const ExtremeCase EXTREME_CASES[] = {
+    {"long_shallow_line_clipped_run", [](Surface& s) { line(s, 0, -BIG, 5, BIG, 7); },
      [](const Surface& s) { expect_only_row(s, 6); }},
-    {"long_steep_line_clipped_run", [](Surface& s) { line(s, 1, 9, kBig, 11, -kBig); },
+    {"long_steep_line_clipped_run", [](Surface& s) { line(s, 1, 9, BIG, 11, -BIG); },
      [](const Surface& s) { expect_only_column(s, 10); }},
     {"line_past_surface_paints_nothing",
-     [](Surface& s) { line(s, 0, -kBig, -kBig, kBig, -kBig + 100); }, expect_none},
+     [](Surface& s) { line(s, 0, -BIG, -BIG, BIG, -BIG + 100); }, expect_none},
     {"huge_width_line_covers_surface", [](Surface& s) { line(s, INT32_MAX, 3, 3, 4, 4); },
      expect_all},
     {"huge_width_long_line_covers_surface",
-     [](Surface& s) { line(s, INT32_MAX, -2 * kBig, -kBig, 2 * kBig, kBig); }, expect_all},
+     [](Surface& s) { line(s, INT32_MAX, -2 * BIG, -BIG, 2 * BIG, BIG); }, expect_all},
     {"huge_circle_edge_is_exact",
-     [](Surface& s) { oval(s, hollow(), 0, 8 - kBig, 2 * kBig + 1, 8 + kBig + 1); },
+     [](Surface& s) { oval(s, hollow(), 0, 8 - BIG, 2 * BIG + 1, 8 + BIG + 1); },
      [](const Surface& s) { expect_only_column(s, 0); }},
     {"huge_filled_circle_covers_surface",
-     [](Surface& s) { oval(s, solid(), -2 * kBig, -2 * kBig, 2 * kBig, 2 * kBig); },
-     [](const Surface& s) { EXPECT_EQ(surface_pixel(s, 5, 5), kBrushColour); }},
+     [](Surface& s) { oval(s, solid(), -2 * BIG, -2 * BIG, 2 * BIG, 2 * BIG); },
+     [](const Surface& s) { EXPECT_EQ(surface_pixel(s, 5, 5), BRUSH_COLOUR); }},
     {"huge_width_small_ellipse_covers_surface",
      [](Surface& s) { raster_ellipse(s, pen(INT32_MAX), hollow(), 10, 4, 20, 12); }, expect_all},
     {"huge_width_huge_ellipse_reaches_centre",
      [](Surface& s) {
-       raster_ellipse(s, pen(INT32_MAX), hollow(), -kBig / 4, -kBig / 4, kBig / 4, kBig / 4);
+       raster_ellipse(s, pen(INT32_MAX), hollow(), -BIG / 4, -BIG / 4, BIG / 4, BIG / 4);
      },
      expect_all},
     {"huge_width_huger_ellipse_misses_centre",
      [](Surface& s) {
-       raster_ellipse(s, pen(INT32_MAX), hollow(), -2 * kBig, -2 * kBig, 2 * kBig, 2 * kBig);
+       raster_ellipse(s, pen(INT32_MAX), hollow(), -2 * BIG, -2 * BIG, 2 * BIG, 2 * BIG);
      },
      expect_none},
     {"huge_rectangle_ring_off_surface",
      [](Surface& s) {
-       raster_rectangle(s, pen(0), hollow(), -2 * kBig, -2 * kBig, 2 * kBig, 2 * kBig);
+       raster_rectangle(s, pen(0), hollow(), -2 * BIG, -2 * BIG, 2 * BIG, 2 * BIG);
      },
      expect_none},
     {"huge_wide_rectangle_edge_through_surface",
-     [](Surface& s) { raster_rectangle(s, pen(3), hollow(), -kBig, 8, kBig, 2 * kBig); },
+     [](Surface& s) { raster_rectangle(s, pen(3), hollow(), -BIG, 8, BIG, 2 * BIG); },
      [](const Surface& s) {
        for (int y = 0; y < s.height; ++y)
-         EXPECT_EQ(surface_pixel(s, 20, y) != kBackground, y >= 7 && y <= 9) << y;
+         EXPECT_EQ(surface_pixel(s, 20, y) != BACKGROUND, y >= 7 && y <= 9) << y;
      }},
     {"huge_triangle_covers_surface",
      [](Surface& s) {
-       const int64_t xs[3] = {-2 * kBig, 2 * kBig, 0}, ys[3] = {-2 * kBig, -2 * kBig, 2 * kBig};
+       const int64_t xs[3] = {-2 * BIG, 2 * BIG, 0}, ys[3] = {-2 * BIG, -2 * BIG, 2 * BIG};
        raster_triangle(s, pen(0), solid(), xs, ys);
      },
-     [](const Surface& s) { EXPECT_EQ(surface_pixel(s, 30, 8), kBrushColour); }},
+     [](const Surface& s) { EXPECT_EQ(surface_pixel(s, 30, 8), BRUSH_COLOUR); }},
     {"huge_wide_triangle_bounded",
      [](Surface& s) {
-       const int64_t xs[3] = {-kBig, kBig, 0}, ys[3] = {8, 8, kBig};
+       const int64_t xs[3] = {-BIG, BIG, 0}, ys[3] = {8, 8, BIG};
        raster_triangle(s, pen(INT32_MAX), hollow(), xs, ys);
      },
      expect_all},
@@ -386,54 +386,54 @@ const ExtremeCase kExtremeCases[] = {
        raster_line(s, pen(0), INT64_MIN, 3, INT64_MAX, 3);
        raster_ellipse(s, pen(INT64_MIN), solid(), INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX);
        raster_rectangle(s, pen(INT64_MAX), solid(), INT64_MAX, INT64_MIN, INT64_MIN, INT64_MAX);
-       raster_pixel(s, INT64_MIN, INT64_MAX, kPenColour);
+       raster_pixel(s, INT64_MIN, INT64_MAX, PEN_COLOUR);
      },
      [](const Surface& s) { EXPECT_GT(painted_count(s), 0); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(PixelRules, RasterExtremes, ::testing::ValuesIn(kExtremeCases),
+INSTANTIATE_TEST_SUITE_P(PixelRules, RasterExtremes, ::testing::ValuesIn(EXTREME_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A wide pen's ellipse by its definition: the round dot of the pen's width stamped on every pixel
 // of the one-pixel outline.
 Surface stamped_wide_ellipse(int size, int64_t w, int64_t l, int64_t t, int64_t r, int64_t b) {
   Surface outline;
-  surface_init(outline, size, size, kBackground);
+  surface_init(outline, size, size, BACKGROUND);
   raster_ellipse(outline, pen(1), hollow(), l, t, r, b);
   Surface out;
-  surface_init(out, size, size, kBackground);
-  const Brush dot_brush{false, kPenColour};
+  surface_init(out, size, size, BACKGROUND);
+  const Brush dot_brush{false, PEN_COLOUR};
   const int64_t h = w / 2;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)
-      if (surface_pixel(outline, x, y) == kPenColour)
+      if (surface_pixel(outline, x, y) == PEN_COLOUR)
         raster_ellipse(out, pen(1), dot_brush, x - h, y - h, x - h + w, y - h + w);
   return out;
 }
 
 // The outline must lie within the surface for the stamped picture to be whole.
 TEST(WideEllipse, SmallAndMediumPensAreTheUnionOfDotsOnTheOutline) {
-  constexpr int kSmall = 48;
+  constexpr int SMALL = 48;
   for (int64_t w = 2; w <= 9; ++w)
     for (int64_t width = 3; width <= 26; ++width)
       for (int64_t height = 3 + width % 2; height <= 26; height += 2) {
         const int64_t l = 10 + width % 4, t = 11 - height % 3;
         Surface got;
-        surface_init(got, kSmall, kSmall, kBackground);
+        surface_init(got, SMALL, SMALL, BACKGROUND);
         raster_ellipse(got, pen(w), hollow(), l, t, l + width, t + height);
-        ASSERT_EQ(got.pixels, stamped_wide_ellipse(kSmall, w, l, t, l + width, t + height).pixels)
+        ASSERT_EQ(got.pixels, stamped_wide_ellipse(SMALL, w, l, t, l + width, t + height).pixels)
             << "pen " << w << ", box " << width << " x " << height;
       }
-  constexpr int kSize = 96;
+  constexpr int SIZE = 96;
   const struct {
     int64_t w, l, t, r, b;
-  } kMedium[] = {{17, 20, 25, 80, 70}, {24, 30, 30, 70, 40}, {40, 42, 20, 53, 76},
-                 {33, 25, 27, 72, 71}, {64, 40, 40, 56, 56}, {12, 10, 45, 86, 51}};
-  for (const auto& c : kMedium) {
+  } MEDIUM[] = {{17, 20, 25, 80, 70}, {24, 30, 30, 70, 40}, {40, 42, 20, 53, 76},
+                {33, 25, 27, 72, 71}, {64, 40, 40, 56, 56}, {12, 10, 45, 86, 51}};
+  for (const auto& c : MEDIUM) {
     Surface got;
-    surface_init(got, kSize, kSize, kBackground);
+    surface_init(got, SIZE, SIZE, BACKGROUND);
     raster_ellipse(got, pen(c.w), hollow(), c.l, c.t, c.r, c.b);
-    EXPECT_EQ(got.pixels, stamped_wide_ellipse(kSize, c.w, c.l, c.t, c.r, c.b).pixels)
+    EXPECT_EQ(got.pixels, stamped_wide_ellipse(SIZE, c.w, c.l, c.t, c.r, c.b).pixels)
         << "pen " << c.w << ", box (" << c.l << "," << c.t << ")-(" << c.r << "," << c.b << ")";
   }
 }
@@ -441,29 +441,29 @@ TEST(WideEllipse, SmallAndMediumPensAreTheUnionOfDotsOnTheOutline) {
 // Pens and ellipses both hundreds of pixels across are drawn from the two parallel curves: the
 // result may differ from the dot union only along the stroke's edges.
 TEST(WideEllipse, HugePensAndEllipsesFollowTheDotUnionUpToTheEdges) {
-  constexpr int kSize = 420;
+  constexpr int SIZE = 420;
   const struct {
     int64_t w, l, t, r, b;
-  } kCases[] = {{300, 60, 60, 361, 321},
-                {301, 70, 40, 351, 381},
-                {520, 100, 110, 330, 310},
-                {270, 30, 120, 390, 300}};
-  for (const auto& c : kCases) {
+  } CASES[] = {{300, 60, 60, 361, 321},
+               {301, 70, 40, 351, 381},
+               {520, 100, 110, 330, 310},
+               {270, 30, 120, 390, 300}};
+  for (const auto& c : CASES) {
     Surface got;
-    surface_init(got, kSize, kSize, kBackground);
+    surface_init(got, SIZE, SIZE, BACKGROUND);
     raster_ellipse(got, pen(c.w), hollow(), c.l, c.t, c.r, c.b);
-    const Surface want = stamped_wide_ellipse(kSize, c.w, c.l, c.t, c.r, c.b);
+    const Surface want = stamped_wide_ellipse(SIZE, c.w, c.l, c.t, c.r, c.b);
     int differ = 0, painted = 0;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        const bool in = surface_pixel(want, x, y) != kBackground;
+    for (int y = 0; y < SIZE; ++y)
+      for (int x = 0; x < SIZE; ++x) {
+        const bool in = surface_pixel(want, x, y) != BACKGROUND;
         painted += in;
-        if (in == (surface_pixel(got, x, y) != kBackground)) continue;
+        if (in == (surface_pixel(got, x, y) != BACKGROUND)) continue;
         ++differ;
         bool edge = false;  // the reference changes within two pixels
         for (int dy = -2; dy <= 2 && !edge; ++dy)
           for (int dx = -2; dx <= 2 && !edge; ++dx)
-            edge = (surface_pixel(want, x + dx, y + dy) != kBackground) != in;
+            edge = (surface_pixel(want, x + dx, y + dy) != BACKGROUND) != in;
         EXPECT_TRUE(edge) << "pen " << c.w << ": (" << x << "," << y << ") is far from the edge";
         if (!edge) return;
       }
@@ -474,21 +474,21 @@ TEST(WideEllipse, HugePensAndEllipsesFollowTheDotUnionUpToTheEdges) {
 
 TEST(RasterOrder, OutlinePaintedOverBrush) {
   Surface s;
-  surface_init(s, 16, 16, kBackground);
+  surface_init(s, 16, 16, BACKGROUND);
   raster_ellipse(s, pen(0), solid(), 2, 2, 12, 9);
-  EXPECT_EQ(surface_pixel(s, 7, 2), kPenColour);
-  EXPECT_EQ(surface_pixel(s, 7, 5), kBrushColour);
+  EXPECT_EQ(surface_pixel(s, 7, 2), PEN_COLOUR);
+  EXPECT_EQ(surface_pixel(s, 7, 5), BRUSH_COLOUR);
 }
 
 TEST(RasterSurface, EmptySurfaceAcceptsEveryCall) {
   Surface s;
-  surface_init(s, 0, 0, kBackground);
+  surface_init(s, 0, 0, BACKGROUND);
   const int64_t xs[3] = {0, 4, 0}, ys[3] = {0, 0, 4};
   raster_triangle(s, pen(3), solid(), xs, ys);
   raster_rectangle(s, pen(0), solid(), 0, 0, 5, 5);
   raster_ellipse(s, pen(5), solid(), 0, 0, 5, 5);
   raster_line(s, pen(0), 0, 0, 5, 5);
-  raster_pixel(s, 0, 0, kPenColour);
+  raster_pixel(s, 0, 0, PEN_COLOUR);
   EXPECT_TRUE(s.pixels.empty());
 }
 

@@ -1,11 +1,11 @@
 // The Run menu's items and commands, chosen with the mouse or typed as accelerators.
 #include <gtest/gtest.h>
+#include <vexlo/vexlo.h>
 
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"
@@ -110,7 +110,7 @@ void stopped_with_step() {
   vexlo_state.step_requested = 1;
 }
 
-const CommandCase kCommands[] = {
+const CommandCase COMMANDS[] = {
     {"AnimateStartsAnimation", VEXLO_CMD_ANIMATE, stopped_with_step,
      [](KitFlags& f) { f.animating = 1; }},
     {"HaltStopsAnimationAndKeepsStep", VEXLO_CMD_HALT,
@@ -176,7 +176,7 @@ TEST_P(RunCommand, ChangesOnlyItsFlags) {
   EXPECT_EQ(flags(session_.sim()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, RunCommand, ::testing::ValuesIn(kCommands),
+INSTANTIATE_TEST_SUITE_P(Commands, RunCommand, ::testing::ValuesIn(COMMANDS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunMenu, QuitMessageOfQuitCommandEndsWait) {
@@ -196,7 +196,7 @@ void PrintTo(const AcceleratorCase& c, std::ostream* out) {
   *out << "Ctrl+" << c.letter;
 }
 
-const AcceleratorCase kAccelerators[] = {
+const AcceleratorCase ACCELERATORS[] = {
     {'a', VEXLO_CMD_ANIMATE},         {'h', VEXLO_CMD_HALT},
     {'f', VEXLO_CMD_ADVANCE_FRAME},   {'l', VEXLO_CMD_LOGGING},
     {'r', VEXLO_CMD_RECORD_SCRIPT},   {'p', VEXLO_CMD_PLAYBACK_SCRIPT},
@@ -243,7 +243,7 @@ std::string accelerator_name(
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, Accelerator,
-                         ::testing::Combine(::testing::ValuesIn(kAccelerators), ::testing::Bool(),
+                         ::testing::Combine(::testing::ValuesIn(ACCELERATORS), ::testing::Bool(),
                                             ::testing::Values(PLATFORM_WINDOW_GRAPHICS,
                                                               PLATFORM_WINDOW_TEXT)),
                          accelerator_name);

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vexlo/vexlo.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,7 +21,6 @@
 #include <vector>
 
 #include "kit/script.h"
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "tests/support/draw_capture.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t NOBODY = 65534;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -98,7 +98,7 @@ bool as_normal_user(const std::function<void()>& fn, std::string* why) {
     fn();
     return true;
   }
-  if (setegid(kNobody) != 0 || seteuid(kNobody) != 0) {
+  if (setegid(NOBODY) != 0 || seteuid(NOBODY) != 0) {
     *why = std::string("cannot drop privileges to nobody: ") + std::strerror(errno);
     if (setegid(0) != 0) *why += " (and cannot restore the group)";
     return false;
@@ -120,13 +120,13 @@ struct FileCase {
   const char* left;    // what is at the path afterwards (see what_is_there)
 };
 
-constexpr const char* kScript = "VEXLO_KBD(50);\n";
-constexpr const char* kNoWrite = "Cannot open script file VEXLO.SCR for writing\n";
-constexpr const char* kNoRead = "Cannot open script file VEXLO.SCR for reading\n";
+constexpr const char* SCRIPT = "VEXLO_KBD(50);\n";
+constexpr const char* NO_WRITE = "Cannot open script file VEXLO.SCR for writing\n";
+constexpr const char* NO_READ = "Cannot open script file VEXLO.SCR for reading\n";
 
 void nothing(ScriptFileTest&) {}
 void regular(ScriptFileTest&) {
-  write_file("VEXLO.SCR", kScript);
+  write_file("VEXLO.SCR", SCRIPT);
 }
 void directory(ScriptFileTest&) {
   fs::create_directory("VEXLO.SCR");
@@ -144,8 +144,7 @@ void fifo_with_writer(ScriptFileTest& t) {
   t.hold(reader);
   const int writer = open("VEXLO.SCR", O_WRONLY | O_NONBLOCK);
   t.hold(writer);
-  ASSERT_EQ(write(writer, kScript, std::strlen(kScript)),
-            static_cast<ssize_t>(std::strlen(kScript)));
+  ASSERT_EQ(write(writer, SCRIPT, std::strlen(SCRIPT)), static_cast<ssize_t>(std::strlen(SCRIPT)));
 }
 // Another recorder holds the file's lock (another game in the same directory).
 void locked(ScriptFileTest& t) {
@@ -168,34 +167,34 @@ void unreadable_file(ScriptFileTest& t) {
   ASSERT_EQ(chmod(t.dir_.c_str(), 0755), 0);
 }
 
-const FileCase kFileCases[] = {
-    {"RecordRegularFile", VEXLO_CMD_RECORD_SCRIPT, regular, false, nullptr, nullptr, true, kScript},
-    {"RecordDirectory", VEXLO_CMD_RECORD_SCRIPT, directory, false, kNoWrite, "Is a directory",
+const FileCase FILE_CASES[] = {
+    {"RecordRegularFile", VEXLO_CMD_RECORD_SCRIPT, regular, false, nullptr, nullptr, true, SCRIPT},
+    {"RecordDirectory", VEXLO_CMD_RECORD_SCRIPT, directory, false, NO_WRITE, "Is a directory",
      false, "directory"},
-    {"RecordFifoWithoutReader", VEXLO_CMD_RECORD_SCRIPT, fifo, false, kNoWrite,
+    {"RecordFifoWithoutReader", VEXLO_CMD_RECORD_SCRIPT, fifo, false, NO_WRITE,
      "No such device or address", false, "fifo"},
-    {"RecordFifoWithReader", VEXLO_CMD_RECORD_SCRIPT, fifo_with_reader, false, kNoWrite,
+    {"RecordFifoWithReader", VEXLO_CMD_RECORD_SCRIPT, fifo_with_reader, false, NO_WRITE,
      "not a regular file", false, "fifo"},
     {"RecordLockedByAnotherRecorder", VEXLO_CMD_RECORD_SCRIPT, locked, false,
-     "Script file VEXLO.SCR is in use by another recording\n", nullptr, false, kScript},
-    {"RecordReadOnlyDirectory", VEXLO_CMD_RECORD_SCRIPT, read_only_directory, true, kNoWrite,
+     "Script file VEXLO.SCR is in use by another recording\n", nullptr, false, SCRIPT},
+    {"RecordReadOnlyDirectory", VEXLO_CMD_RECORD_SCRIPT, read_only_directory, true, NO_WRITE,
      "Permission denied", false, "missing"},
-    {"RecordReadOnlyFile", VEXLO_CMD_RECORD_SCRIPT, read_only_file, true, kNoWrite,
-     "Permission denied", false, kScript},
+    {"RecordReadOnlyFile", VEXLO_CMD_RECORD_SCRIPT, read_only_file, true, NO_WRITE,
+     "Permission denied", false, SCRIPT},
     {"PlaybackRegularFile", VEXLO_CMD_PLAYBACK_SCRIPT, regular, false, nullptr, nullptr, true,
-     kScript},
-    {"PlaybackMissingFile", VEXLO_CMD_PLAYBACK_SCRIPT, nothing, false, kNoRead,
+     SCRIPT},
+    {"PlaybackMissingFile", VEXLO_CMD_PLAYBACK_SCRIPT, nothing, false, NO_READ,
      "No such file or directory", false, "missing"},
-    {"PlaybackDirectory", VEXLO_CMD_PLAYBACK_SCRIPT, directory, false, kNoRead, "Is a directory",
+    {"PlaybackDirectory", VEXLO_CMD_PLAYBACK_SCRIPT, directory, false, NO_READ, "Is a directory",
      false, "directory"},
-    {"PlaybackFifoWithoutWriter", VEXLO_CMD_PLAYBACK_SCRIPT, fifo, false, kNoRead,
+    {"PlaybackFifoWithoutWriter", VEXLO_CMD_PLAYBACK_SCRIPT, fifo, false, NO_READ,
      "not a regular file", false, "fifo"},
-    {"PlaybackFifoWithWriter", VEXLO_CMD_PLAYBACK_SCRIPT, fifo_with_writer, false, kNoRead,
+    {"PlaybackFifoWithWriter", VEXLO_CMD_PLAYBACK_SCRIPT, fifo_with_writer, false, NO_READ,
      "not a regular file", false, "fifo"},
     {"PlaybackLockedByARecorder", VEXLO_CMD_PLAYBACK_SCRIPT, locked, false, nullptr, nullptr, true,
-     kScript},
-    {"PlaybackUnreadableFile", VEXLO_CMD_PLAYBACK_SCRIPT, unreadable_file, true, kNoRead,
-     "Permission denied", false, kScript},
+     SCRIPT},
+    {"PlaybackUnreadableFile", VEXLO_CMD_PLAYBACK_SCRIPT, unreadable_file, true, NO_READ,
+     "Permission denied", false, SCRIPT},
 };
 
 class ScriptFileCase : public ScriptFileTest, public ::testing::WithParamInterface<FileCase> {};
@@ -232,7 +231,7 @@ TEST_P(ScriptFileCase, ReportsTheFailureAndShowsTheTruth) {
   EXPECT_EQ(what_is_there(dir_ / "VEXLO.SCR"), c.left);
 }
 
-INSTANTIATE_TEST_SUITE_P(Conditions, ScriptFileCase, ::testing::ValuesIn(kFileCases),
+INSTANTIATE_TEST_SUITE_P(Conditions, ScriptFileCase, ::testing::ValuesIn(FILE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptFileTest, TheLockIsReleasedWhenTheRecordingEnds) {
@@ -290,7 +289,7 @@ void lift_file_size_limit(ScriptFileTest&) {
   signal(SIGXFSZ, SIG_DFL);
 }
 
-const FullDisk kFullDisks[] = {
+const FullDisk FULL_DISKS[] = {
     {"SmallTmpfs", mount_small_tmpfs, unmount_tmpfs, "No space left on device"},
     {"FileSizeLimit", limit_file_size, lift_file_size_limit, "File too large"},
 };
@@ -333,7 +332,7 @@ TEST_P(FullDiskCut, EndsTheRecordingAtTheLastWholeLine) {
   EXPECT_LT(events, 100000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, FullDiskCut, ::testing::ValuesIn(kFullDisks),
+INSTANTIATE_TEST_SUITE_P(Ways, FullDiskCut, ::testing::ValuesIn(FULL_DISKS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,11 +33,11 @@ std::vector<Msg> take_all_queued(SimWindowSystem& sim) {
   return out;
 }
 
-const Msg kTick{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, 2, 0};
-const Msg kQuit{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT, 0, 0};
-const Msg kTextPaint{PLATFORM_WINDOW_TEXT, PLATFORM_MSG_PAINT, 0, 0};
+const Msg TICK{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, 2, 0};
+const Msg QUIT{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_QUIT, 0, 0};
+const Msg TEXT_PAINT{PLATFORM_WINDOW_TEXT, PLATFORM_MSG_PAINT, 0, 0};
 
-const PlatformMenuItem kItems[] = {
+const PlatformMenuItem ITEMS[] = {
     {"&One", 1, false, false, false},
     {nullptr, 0, false, false, false},
     {"&Two", 2, true, true, false},
@@ -49,12 +49,12 @@ class Sim : public ::testing::Test {
  protected:
   void SetUp() override {
     PlatformWindowsLayout layout;
-    layout.menu_items = kItems;
+    layout.menu_items = ITEMS;
     layout.menu_item_count = 4;
     layout.text_height = sim_.screen_height() / 3;
     sim_.create_windows(layout);
     sim_.show_windows();
-    ASSERT_EQ(take(sim_), kTextPaint);
+    ASSERT_EQ(take(sim_), TEXT_PAINT);
   }
   SimWindowSystem sim_{1000};
 };
@@ -68,31 +68,31 @@ TEST_F(Sim, QueuedMessagesComeFirstInOrderAndQuitAfterThem) {
   EXPECT_EQ(take_all_queued(sim_),
             (std::vector<Msg>{{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, 3, 4},
                               {PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_COMMAND, 7, 0},
-                              kQuit,
+                              QUIT,
                               {PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_DESTROY, 0, 0}}));
 }
 
 TEST_F(Sim, EmptyQueueWithTimerYieldsTicksOnVirtualClock) {
   sim_.start_timer(2, 50);
-  for (int i = 1; i <= 21; ++i) EXPECT_EQ(take(sim_), kTick);
+  for (int i = 1; i <= 21; ++i) EXPECT_EQ(take(sim_), TICK);
   EXPECT_EQ(sim_.virtual_ms(), 21 * 50);
   EXPECT_EQ(sim_.timer_messages(), 21);
   EXPECT_EQ(sim_.calendar_time(), 1001);  // 1050 ms: whole seconds only
 }
 
 TEST_F(Sim, EmptyQueueWithoutTimerYieldsQuit) {
-  EXPECT_EQ(take(sim_), kQuit);
+  EXPECT_EQ(take(sim_), QUIT);
   EXPECT_EQ(sim_.virtual_ms(), 0);
 }
 
 TEST_F(Sim, IdleLimitEndsEndlessTicksAndAnyQueuedMessageResetsIt) {
   sim_.start_timer(2, 50);
   sim_.max_idle_ticks = 3;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(take(sim_), kTick);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(take(sim_), TICK);
   sim_.click(0, 0);
   take(sim_);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(take(sim_), kTick);
-  EXPECT_EQ(take(sim_), kQuit);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(take(sim_), TICK);
+  EXPECT_EQ(take(sim_), QUIT);
 }
 
 TEST_F(Sim, TextPaintComesOnceAfterQueuedMessagesAndBeforeTick) {
@@ -101,18 +101,18 @@ TEST_F(Sim, TextPaintComesOnceAfterQueuedMessagesAndBeforeTick) {
   sim_.invalidate_text_window();
   sim_.invalidate_text_window();
   EXPECT_EQ(take(sim_).kind, PLATFORM_MSG_LBUTTON_DOWN);
-  EXPECT_EQ(take(sim_), kTextPaint);
-  EXPECT_EQ(take(sim_), kTick);
+  EXPECT_EQ(take(sim_), TEXT_PAINT);
+  EXPECT_EQ(take(sim_), TICK);
 }
 
 TEST_F(Sim, HiddenTextWindowGetsItsPaintWhenShownAgain) {
   sim_.start_timer(2, 50);
   EXPECT_TRUE(sim_.set_text_window_visible(false));
   sim_.invalidate_text_window();
-  EXPECT_EQ(take(sim_), kTick);
+  EXPECT_EQ(take(sim_), TICK);
   EXPECT_FALSE(sim_.set_text_window_visible(true));
   EXPECT_TRUE(sim_.text_window_visible());
-  EXPECT_EQ(take(sim_), kTextPaint);
+  EXPECT_EQ(take(sim_), TEXT_PAINT);
 }
 
 TEST_F(Sim, IdleCallbackMayPostBeforeClockAdvances) {
@@ -127,8 +127,8 @@ TEST_F(Sim, IdleCallbackMayPostBeforeClockAdvances) {
         if (++idle.calls == 2) idle.sim->post_quit();
       },
       &idle);
-  EXPECT_EQ(take(sim_), kTick);
-  EXPECT_EQ(take(sim_), kQuit);
+  EXPECT_EQ(take(sim_), TICK);
+  EXPECT_EQ(take(sim_), QUIT);
   EXPECT_EQ(sim_.virtual_ms(), 50);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Sim, DestroyedGraphicsWindowTakesItsTimer) {
   sim_.start_timer(2, 50);
   sim_.close_graphics_window();
   EXPECT_EQ(take(sim_).kind, PLATFORM_MSG_DESTROY);
-  EXPECT_EQ(take(sim_), kQuit);
+  EXPECT_EQ(take(sim_), QUIT);
 }
 
 TEST_F(Sim, ClosedTextWindowStaysHiddenAndUnpainted) {
@@ -146,7 +146,7 @@ TEST_F(Sim, ClosedTextWindowStaysHiddenAndUnpainted) {
   EXPECT_FALSE(sim_.set_text_window_visible(true));
   EXPECT_FALSE(sim_.text_window_visible());
   sim_.invalidate_text_window();
-  EXPECT_EQ(take(sim_), kTick);
+  EXPECT_EQ(take(sim_), TICK);
   Surface red;
   surface_init(red, 601, 341, rgb(255, 0, 0));
   sim_.present_text_window(red);
@@ -222,7 +222,7 @@ TEST_F(Sim, TextWindowSizeFollowsLayoutAndResize) {
   sim_.text_window_client_size(&w, &h);
   EXPECT_EQ(w, 200);
   EXPECT_EQ(h, 40);
-  EXPECT_EQ(take(sim_), kTextPaint);  // a resized window repaints
+  EXPECT_EQ(take(sim_), TEXT_PAINT);  // a resized window repaints
   Surface grey;
   surface_init(grey, 200, 40, rgb(9, 9, 9));
   sim_.present_text_window(grey);
@@ -233,7 +233,7 @@ TEST_F(Sim, MenuKeepsItsOwnCopyAndTracksChecks) {
   ASSERT_EQ(sim_.menu_items().size(), 4u);
   EXPECT_STREQ(sim_.menu_items()[0].text, "&One");
   EXPECT_EQ(sim_.menu_items()[1].text, nullptr);
-  EXPECT_NE(sim_.menu_items()[0].text, kItems[0].text);
+  EXPECT_NE(sim_.menu_items()[0].text, ITEMS[0].text);
   EXPECT_TRUE(sim_.menu_checked(2));
   EXPECT_FALSE(sim_.menu_checked(3));
   sim_.check_menu_item(2, false);

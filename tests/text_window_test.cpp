@@ -1,19 +1,19 @@
 // The text window: the message store painted oldest to newest, newest at the bottom.
 #include <gtest/gtest.h>
+#include <vexlo/vexlo.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 #include "tests/support/draw_capture.h"
 
 namespace {
 
-const uint32_t kWhite = rgb(255, 255, 255);
+const uint32_t WHITE = rgb(255, 255, 255);
 
 int32_t line_height() {
   const FontMetrics m = font_metrics(FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE);
@@ -30,7 +30,7 @@ Surface paint(int32_t width, int32_t height) {
 // The oracle: each line drawn alone in its row, the last one standing on the bottom edge.
 Surface expected(int32_t width, int32_t height, const std::vector<std::string>& lines) {
   Surface surface;
-  surface_init(surface, width, height, kWhite);
+  surface_init(surface, width, height, WHITE);
   const int64_t h = line_height();
   const int64_t count = static_cast<int64_t>(lines.size());
   for (int64_t i = 0; i < count; ++i) {
@@ -43,7 +43,7 @@ Surface expected(int32_t width, int32_t height, const std::vector<std::string>& 
 
 bool row_has_ink(const Surface& s, int32_t row) {
   for (int32_t x = 0; x < s.width; ++x) {
-    if (surface_pixel(s, x, row) != kWhite) return true;
+    if (surface_pixel(s, x, row) != WHITE) return true;
   }
   return false;
 }
@@ -67,7 +67,7 @@ class TextWindow : public ::testing::Test {
 
 TEST_F(TextWindow, EmptyStorePaintsPlainWhite) {
   const Surface s = paint(601, 341);
-  EXPECT_EQ(s.pixels, std::vector<uint32_t>(601 * 341, kWhite));
+  EXPECT_EQ(s.pixels, std::vector<uint32_t>(601 * 341, WHITE));
 }
 
 TEST_F(TextWindow, After26MessagesShows2To26NewestAtBottom) {
@@ -171,7 +171,7 @@ TEST(TextWindowPaint, BeforeAnyMessageWindowIsPlainWhite) {
   vexlo_next_event(nullptr, nullptr, nullptr);
   const Surface& screen = session.sim().text_screen();
   ASSERT_GT(screen.width, 0);
-  EXPECT_EQ(screen.pixels, std::vector<uint32_t>(screen.pixels.size(), kWhite));
+  EXPECT_EQ(screen.pixels, std::vector<uint32_t>(screen.pixels.size(), WHITE));
 }
 
 TEST(TextWindowPaint, ClosedWindowStillStoresMessages) {

@@ -2,7 +2,7 @@
 #include "tools/message_text.h"
 
 std::string escaped_for_message(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   std::string text;
   text.reserve(bytes.size());
   for (const char c : bytes) {
@@ -26,8 +26,8 @@ std::string escaped_for_message(std::string_view bytes) {
       default:
         if (byte < 0x20 || byte > 126) {
           text += "\\x";
-          text += kHex[byte >> 4];
-          text += kHex[byte & 0xF];
+          text += HEX[byte >> 4];
+          text += HEX[byte & 0xF];
         } else {
           text += c;
         }

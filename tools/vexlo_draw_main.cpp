@@ -27,21 +27,21 @@
 
 namespace {
 
-constexpr int kWindowClientWidth = 601;
-constexpr int kWindowClientHeight = 501;
+constexpr int WINDOW_CLIENT_WIDTH = 601;
+constexpr int WINDOW_CLIENT_HEIGHT = 501;
 
 enum { OPTION_PNG, OPTION_SIZE, OPTION_COUNT };
-const CommandLineOption kOptions[OPTION_COUNT] = {
+const CommandLineOption OPTIONS[OPTION_COUNT] = {
     {"png", "FILE", "write the picture as a PNG file when the input ends"},
     {"size", "WxH", "the top-left W x H pixels of the picture for --png (default 601x501)"},
 };
-const CommandLineProgram kProgram = {
+const CommandLineProgram PROGRAM = {
     "vexlo-draw",
     "[INPUT]",
     1,
     "Runs VEXLO drawing calls, one a line, from INPUT or standard input, and prints the kit's\n"
     "messages.",
-    kOptions,
+    OPTIONS,
     OPTION_COUNT};
 
 // "WxH" with 1 <= W <= the picture's width and 1 <= H <= its height.
@@ -87,23 +87,23 @@ std::string system_reason() {
 
 int main(int argc, char** argv) {
   CommandLine command_line;
-  switch (command_line_parse(kProgram, argc, argv, &command_line)) {
+  switch (command_line_parse(PROGRAM, argc, argv, &command_line)) {
     case COMMAND_LINE_RUN:
       break;
     case COMMAND_LINE_DONE:
-      return command_line_done(kProgram);
+      return command_line_done(PROGRAM);
     case COMMAND_LINE_BAD:
       return COMMAND_LINE_EXIT_USAGE;
   }
   const char* png_path = command_line.values[OPTION_PNG];
   if (png_path != nullptr && *png_path == '\0') {
-    command_line_refuse(kProgram, "option --png needs a file name");
+    command_line_refuse(PROGRAM, "option --png needs a file name");
     return COMMAND_LINE_EXIT_USAGE;
   }
-  int png_width = kWindowClientWidth, png_height = kWindowClientHeight;
+  int png_width = WINDOW_CLIENT_WIDTH, png_height = WINDOW_CLIENT_HEIGHT;
   const char* size = command_line.values[OPTION_SIZE];
   if (size != nullptr && !parse_size(size, &png_width, &png_height)) {
-    command_line_refuse(kProgram,
+    command_line_refuse(PROGRAM,
                         "option --size needs WxH within 601x540, not " + command_line_shown(size));
     return COMMAND_LINE_EXIT_USAGE;
   }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const CommandLineProgram kProgram = {
+const CommandLineProgram PROGRAM = {
     "vexlo-example",
     "",
     0,
@@ -36,11 +36,11 @@ void step_dot(int32_t* dot_x) {
 
 int main(int argc, char** argv) {
   CommandLine command_line;
-  switch (command_line_parse(kProgram, argc, argv, &command_line)) {
+  switch (command_line_parse(PROGRAM, argc, argv, &command_line)) {
     case COMMAND_LINE_RUN:
       break;
     case COMMAND_LINE_DONE:
-      return command_line_done(kProgram);
+      return command_line_done(PROGRAM);
     case COMMAND_LINE_BAD:
       return COMMAND_LINE_EXIT_USAGE;
   }

@@ -27,7 +27,7 @@ enum {
   OPTION_MAX_EVENTS,
   OPTION_COUNT
 };
-const CommandLineOption kOptions[OPTION_COUNT] = {
+const CommandLineOption OPTIONS[OPTION_COUNT] = {
     {"time", "T", "the calendar time in seconds the game sees (its random seed; default 0)"},
     {"script", "FILE", "play the recorded script FILE from the first event"},
     {"trace", "FILE", "write every drawing call, and a line before each event's calls"},
@@ -36,13 +36,13 @@ const CommandLineOption kOptions[OPTION_COUNT] = {
     {"text-png", "FILE", "write the text window as it is when the game ends"},
     {"max-events", "N", "end the game after N events (default 100000)"},
 };
-const CommandLineProgram kProgram = {
+const CommandLineProgram PROGRAM = {
     "zanto-replay",
     "",
     0,
     "Runs Zanto Korvelim unchanged on a simulated window system, with no display, and writes\n"
     "what it drew.",
-    kOptions,
+    OPTIONS,
     OPTION_COUNT};
 
 // Whole signed decimal number, nothing else.
@@ -57,7 +57,7 @@ bool parse_int64(const char* text, int64_t* value) {
 }
 
 int refuse(const std::string& reason) {
-  command_line_refuse(kProgram, reason);
+  command_line_refuse(PROGRAM, reason);
   return REPLAY_EXIT_USAGE;
 }
 
@@ -65,11 +65,11 @@ int refuse(const std::string& reason) {
 
 int main(int argc, char** argv) {
   CommandLine command_line;
-  switch (command_line_parse(kProgram, argc, argv, &command_line)) {
+  switch (command_line_parse(PROGRAM, argc, argv, &command_line)) {
     case COMMAND_LINE_RUN:
       break;
     case COMMAND_LINE_DONE:
-      return command_line_done(kProgram);
+      return command_line_done(PROGRAM);
     case COMMAND_LINE_BAD:
       return REPLAY_EXIT_USAGE;
   }
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     const char* value = values[static_cast<size_t>(p.option)];
     if (value == nullptr) continue;
     if (*value == '\0') {
-      return refuse(std::string("option --") + kOptions[p.option].name + " needs a file name");
+      return refuse(std::string("option --") + OPTIONS[p.option].name + " needs a file name");
     }
     *p.path = value;
   }

@@ -66,7 +66,7 @@ PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_
 struct WebWindowSystem final : WindowSystem {
   WebWindowSystem() { pump_.text_paintable = false; }  // until the windows are shown
 
-  int32_t screen_height() override { return kScreenHeight; }
+  int32_t screen_height() override { return SCREEN_HEIGHT; }
   void create_windows(const PlatformWindowsLayout& layout) override;
   void show_windows() override;
   void graphics_client_size(int32_t* width, int32_t* height) override;
@@ -87,7 +87,7 @@ struct WebWindowSystem final : WindowSystem {
   void present(int32_t which, const Surface& surface, int32_t width, int32_t height);
 
   // The text panel's height comes from a third of this, as a desktop's text window's does.
-  static constexpr int32_t kScreenHeight = 900;
+  static constexpr int32_t SCREEN_HEIGHT = 900;
 
   int32_t client_width = 601;
   int32_t client_height = 501;

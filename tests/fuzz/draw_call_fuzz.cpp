@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr double kSlowCallSeconds = 0.010;
-constexpr size_t kMaxText = 4096;
-constexpr int kMaxCalls = 64;
+constexpr double SLOW_CALL_SECONDS = 0.010;
+constexpr size_t MAX_TEXT = 4096;
+constexpr int MAX_CALLS = 64;
 
 // Reads the input front to back; past its end every value is zero.
 struct Input {
@@ -31,10 +31,10 @@ struct Input {
     for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(byte()) << (8 * i);
     return static_cast<int32_t>(v);
   }
-  // A text of up to kMaxText bytes, its length in the next two bytes; the kit ends it at a zero.
+  // A text of up to MAX_TEXT bytes, its length in the next two bytes; the kit ends it at a zero.
   std::string text() {
     const size_t wanted =
-        (static_cast<size_t>(byte()) | static_cast<size_t>(byte()) << 8) % kMaxText;
+        (static_cast<size_t>(byte()) | static_cast<size_t>(byte()) << 8) % MAX_TEXT;
     const size_t n = std::min(wanted, size - std::min(at, size));
     std::string out(reinterpret_cast<const char*>(data + at), n);
     at += n;
@@ -104,12 +104,12 @@ bool run_one_call(Input& in) {
   double start = cpu_seconds();
   call();
   double spent = cpu_seconds() - start;
-  if (spent > kSlowCallSeconds) {
+  if (spent > SLOW_CALL_SECONDS) {
     start = cpu_seconds();
     call();
     spent = cpu_seconds() - start;
   }
-  if (spent > kSlowCallSeconds) {
+  if (spent > SLOW_CALL_SECONDS) {
     std::fprintf(stderr, "slow drawing call: kind %d took %.1f ms\n", op % 10, spent * 1e3);
     std::abort();
   }
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = in.byte();
   vexlo_state.logging = mode & 1;
   if ((mode & 2) != 0) vexlo_state.hooks.draw_call = ignore_line;
-  for (int i = 0; i < kMaxCalls && run_one_call(in); ++i) {
+  for (int i = 0; i < MAX_CALLS && run_one_call(in); ++i) {
   }
   vexlo_reset_state();
   return 0;

@@ -13,7 +13,7 @@
 namespace {
 
 // Far more reads than any short input needs; a huge PERIODIC count would otherwise run for hours.
-constexpr int kMaxReads = 20000;
+constexpr int MAX_READS = 20000;
 
 const std::string& script_path() {
   static const std::string path = [] {
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   vexlo_state.script_path = path.c_str();
   vexlo_state.playing_back = 1;
-  for (int reads = 0; reads < kMaxReads; ++reads) {
+  for (int reads = 0; reads < MAX_READS; ++reads) {
     if (vexlo_script_read_event()) {
       const int32_t kind = vexlo_state.event_kind;
       if (kind != VEXLO_MOUSE && kind != VEXLO_KBD && kind != VEXLO_PERIODIC) std::abort();

@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int kExitSame = 0;
-constexpr int kExitDifferent = 1;
-constexpr int kExitUsage = 2;
+constexpr int EXIT_SAME = 0;
+constexpr int EXIT_DIFFERENT = 1;
+constexpr int EXIT_USAGE = 2;
 
 bool parse_int(const char* text, int* value) {
   errno = 0;
@@ -48,22 +48,22 @@ int grab(int argc, char** argv) {
   if (argc != 7 || !parse_int(argv[2], &x) || !parse_int(argv[3], &y) ||
       !parse_int(argv[4], &width) || !parse_int(argv[5], &height) || width <= 0 || height <= 0) {
     std::fprintf(stderr, "usage: zk-grab-window grab X Y WIDTH HEIGHT OUT.png\n");
-    return kExitUsage;
+    return EXIT_USAGE;
   }
   if (!gdk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "zk-grab-window: cannot open the display\n");
-    return kExitUsage;
+    return EXIT_USAGE;
   }
   GdkWindow* root = gdk_get_default_root_window();
   GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(root, x, y, width, height);
   if (pixbuf == nullptr) {
     std::fprintf(stderr, "zk-grab-window: cannot read %dx%d at (%d, %d) from the screen\n", width,
                  height, x, y);
-    return kExitUsage;
+    return EXIT_USAGE;
   }
   const bool saved = save_png(pixbuf, argv[6]);
   g_object_unref(pixbuf);
-  return saved ? kExitSame : kExitUsage;
+  return saved ? EXIT_SAME : EXIT_USAGE;
 }
 
 GdkPixbuf* load(const char* path) {
@@ -120,21 +120,21 @@ bool write_diff(GdkPixbuf* a, GdkPixbuf* b, const char* path) {
 int compare(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr, "usage: zk-grab-window compare A.png B.png [DIFF.png]\n");
-    return kExitUsage;
+    return EXIT_USAGE;
   }
   GdkPixbuf* a = load(argv[2]);
   GdkPixbuf* b = a != nullptr ? load(argv[3]) : nullptr;
   if (b == nullptr) {
     if (a != nullptr) g_object_unref(a);
-    return kExitUsage;
+    return EXIT_USAGE;
   }
-  int status = kExitSame;
+  int status = EXIT_SAME;
   const int width = gdk_pixbuf_get_width(a);
   const int height = gdk_pixbuf_get_height(a);
   if (width != gdk_pixbuf_get_width(b) || height != gdk_pixbuf_get_height(b)) {
     std::printf("sizes differ: %dx%d and %dx%d\n", width, height, gdk_pixbuf_get_width(b),
                 gdk_pixbuf_get_height(b));
-    status = kExitDifferent;
+    status = EXIT_DIFFERENT;
   } else {
     long count = 0;
     int left = width, top = height, right = -1, bottom = -1;
@@ -157,8 +157,8 @@ int compare(int argc, char** argv) {
     if (count > 0) {
       std::printf("%ld of %d pixels differ, within columns %d..%d and rows %d..%d\n", count,
                   width * height, left, right, top, bottom);
-      status = kExitDifferent;
-      if (argc == 5 && !write_diff(a, b, argv[4])) status = kExitUsage;
+      status = EXIT_DIFFERENT;
+      if (argc == 5 && !write_diff(a, b, argv[4])) status = EXIT_USAGE;
     }
   }
   g_object_unref(a);
@@ -174,5 +174,5 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: zk-grab-window grab X Y WIDTH HEIGHT OUT.png\n"
                "       zk-grab-window compare A.png B.png [DIFF.png]\n");
-  return kExitUsage;
+  return EXIT_USAGE;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const PlatformMenuItem kMenu[] = {
+const PlatformMenuItem MENU[] = {
     {"&Animate\tCtrl+A", 1, false, false, false}, {nullptr, 0, false, false, false},
     {"&Logging\tCtrl+L", 4, true, true, false},   {"&Record Script\tCtrl+R", 5, true, false, false},
     {"Save_as && &quit", 8, false, false, false}, {"MAC: see the README", 9, false, false, true},
@@ -26,8 +26,8 @@ PlatformWindowsLayout test_layout(int32_t screen_height) {
   PlatformWindowsLayout layout;
   layout.graphics_title = "VEXLO Graphics";
   layout.menu_title = "&Run";
-  layout.menu_items = kMenu;
-  layout.menu_item_count = static_cast<int32_t>(std::size(kMenu));
+  layout.menu_items = MENU;
+  layout.menu_item_count = static_cast<int32_t>(std::size(MENU));
   layout.text_title = "VEXLO Text";
   layout.text_y = 550;
   layout.text_height = screen_height / 3;
@@ -266,7 +266,7 @@ TEST_F(GtkWindowSystemTest, ShowingReportsTextSizeThenGraphicsSize) {
 TEST_F(GtkWindowSystemTest, MenuShowsMnemonicsAcceleratorTextSeparatorsAndStates) {
   EXPECT_EQ(item_labels(children(menu_bar)[0]), std::vector<std::string>{"_Run"});
   const std::vector<GtkWidget*> items = popup_items();
-  ASSERT_EQ(items.size(), std::size(kMenu));
+  ASSERT_EQ(items.size(), std::size(MENU));
   struct Case {
     size_t index;
     std::vector<std::string> labels;
