@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CPU the game takes in its real window under Xvfb, from /proc/PID/stat: playing at night with lit
-# windows at level 15, then halted (Ctrl+H), each over SECONDS (default 20). Also how long after
-# its start the graphics window is mapped.
+# windows at level 15, then halted (Ctrl+H), each over SECONDS (default 20), with how often the
+# main thread woke. Also how long after its start the graphics window is mapped.
 #
 #   bench/gtk_cpu.sh GAME_BINARY [SECONDS]
 #
@@ -32,14 +32,20 @@ for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Busy (user + system) clock ticks of the game so far.
 busy() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
-# measure LABEL: the share of one core over the next `seconds`.
+# Times the main thread has slept and been woken so far: a loop that wakes for nothing shows here
+# long before it shows in clock ticks.
+wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game_pid/status"; }
+# measure LABEL: the share of one core over the next `seconds`, and the wake-ups per second.
 measure() {
-  local before after
+  local before after woken
   before=$(busy)
+  woken=$(wakeups)
   sleep "$seconds"
   after=$(busy)
+  woken=$(($(wakeups) - woken))
   awk -v label="$1" -v t=$((after - before)) -v s="$seconds" -v hz="$ticks_per_second" \
-    'BEGIN { printf "%s: %d ticks in %d s = %.2f %% of one core\n", label, t, s, 100 * t / (s * hz) }'
+    -v w="$woken" 'BEGIN { printf "%s: %d ticks in %d s = %.2f %% of one core, %.1f wake-ups/s\n",
+                             label, t, s, 100 * t / (s * hz), w / s }'
 }
 
 cd "$work" || exit 1
