@@ -24,14 +24,8 @@ const CommandLineProgram PROGRAM = {
 
 int main(int argc, char** argv) {
   CommandLine command_line;
-  switch (command_line_parse(PROGRAM, argc, argv, &command_line)) {
-    case COMMAND_LINE_RUN:
-      break;
-    case COMMAND_LINE_DONE:
-      return command_line_done(PROGRAM);
-    case COMMAND_LINE_BAD:
-      return COMMAND_LINE_EXIT_USAGE;
-  }
+  if (const int status = command_line_take(PROGRAM, argc, argv, &command_line); status >= 0)
+    return status;
 #ifdef ZK_HAVE_ICON_PICTURES
   vexlo_set_program_identity("zanto-korvelim", icon_pngs, icon_png_sizes, icon_png_count);
 #else

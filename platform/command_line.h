@@ -174,3 +174,18 @@ inline int command_line_done(const CommandLineProgram& program) {
                                               : EIO));
   return 1;
 }
+
+// Parses the command line and answers --help and --version: -1 when the program should go on and
+// run, otherwise the exit status its main returns at once.
+inline int command_line_take(const CommandLineProgram& program, int argc, char** argv,
+                             CommandLine* command_line) {
+  switch (command_line_parse(program, argc, argv, command_line)) {
+    case COMMAND_LINE_RUN:
+      return -1;
+    case COMMAND_LINE_DONE:
+      return command_line_done(program);
+    case COMMAND_LINE_BAD:
+      break;
+  }
+  return COMMAND_LINE_EXIT_USAGE;
+}

@@ -87,14 +87,8 @@ std::string system_reason() {
 
 int main(int argc, char** argv) {
   CommandLine command_line;
-  switch (command_line_parse(PROGRAM, argc, argv, &command_line)) {
-    case COMMAND_LINE_RUN:
-      break;
-    case COMMAND_LINE_DONE:
-      return command_line_done(PROGRAM);
-    case COMMAND_LINE_BAD:
-      return COMMAND_LINE_EXIT_USAGE;
-  }
+  if (const int status = command_line_take(PROGRAM, argc, argv, &command_line); status >= 0)
+    return status;
   const char* png_path = command_line.values[OPTION_PNG];
   if (png_path != nullptr && *png_path == '\0') {
     command_line_refuse(PROGRAM, "option --png needs a file name");

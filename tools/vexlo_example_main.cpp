@@ -36,14 +36,8 @@ void step_dot(int32_t* dot_x) {
 
 int main(int argc, char** argv) {
   CommandLine command_line;
-  switch (command_line_parse(PROGRAM, argc, argv, &command_line)) {
-    case COMMAND_LINE_RUN:
-      break;
-    case COMMAND_LINE_DONE:
-      return command_line_done(PROGRAM);
-    case COMMAND_LINE_BAD:
-      return COMMAND_LINE_EXIT_USAGE;
-  }
+  if (const int status = command_line_take(PROGRAM, argc, argv, &command_line); status >= 0)
+    return status;
   // Without a display start-up has said why on standard error.
   if (!vexlo_startup(nullptr, nullptr, "", 1)) return 1;
   draw_scene();

@@ -65,14 +65,8 @@ int refuse(const std::string& reason) {
 
 int main(int argc, char** argv) {
   CommandLine command_line;
-  switch (command_line_parse(PROGRAM, argc, argv, &command_line)) {
-    case COMMAND_LINE_RUN:
-      break;
-    case COMMAND_LINE_DONE:
-      return command_line_done(PROGRAM);
-    case COMMAND_LINE_BAD:
-      return REPLAY_EXIT_USAGE;
-  }
+  if (const int status = command_line_take(PROGRAM, argc, argv, &command_line); status >= 0)
+    return status;
   ReplayOptions options;
   const std::vector<const char*>& values = command_line.values;
   struct PathOption {
