@@ -41,7 +41,7 @@ zk_start_display() {
   local n
   for n in $(seq 160 220); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$zk_work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$zk_work/xvfb.log" 2>&1 &
     zk_xvfb_pid=$!
     export DISPLAY=":$n"
     if wait_for 10 xdpyinfo; then return 0; fi
