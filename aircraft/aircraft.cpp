@@ -1,11 +1,12 @@
 // Helicopters and bombers: their shapes, entry, turning and flight.
 #include "aircraft/aircraft.h"
 
+#include <vexlo/vexlo.h>
+
 #include <algorithm>
 
 #include "aircraft/aircraft_records.h"
 #include "aircraft/bombs.h"
-#include <vexlo/vexlo.h>
 #include "world/game_random.h"
 #include "world/shape.h"
 #include "world/world_constants.h"

@@ -2,9 +2,10 @@
 // aircraft brought down.
 #pragma once
 
+#include <vexlo/vexlo.h>
+
 #include <cstdint>
 
-#include <vexlo/vexlo.h>
 #include "world/debris.h"
 
 constexpr int32_t HELICOPTER_SLOTS = 40;

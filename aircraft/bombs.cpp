@@ -1,12 +1,13 @@
 // The bombers' bombs: release with a ballistic lead, fall, landing and the ground impact.
 #include "aircraft/bombs.h"
 
+#include <vexlo/vexlo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "aircraft/aircraft_records.h"
-#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/game_random.h"
 #include "world/world_constants.h"

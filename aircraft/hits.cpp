@@ -1,10 +1,11 @@
 // Bursts against aircraft: the hit windows, points and kills, and the falling aircraft debris.
 #include "aircraft/hits.h"
 
+#include <vexlo/vexlo.h>
+
 #include <algorithm>
 
 #include "aircraft/aircraft_records.h"
-#include <vexlo/vexlo.h>
 #include "world/debris.h"
 #include "world/game_math.h"
 #include "world/game_random.h"

@@ -2,12 +2,13 @@
 // scene: it has run long enough for the aircraft to enter and the first bombs to fall.
 #pragma once
 
+#include <vexlo/vexlo.h>
+
 #include <cstdint>
 #include <memory>
 
 #include "game/course.h"
 #include "game/game.h"
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "world/game_random.h"

@@ -311,7 +311,7 @@ void BM_Cairo(benchmark::State& state, const std::string& name) {
 }  // namespace
 
 // Each frame's three rows side by side.
-#define ZK_FRAME(name)                                                                 \
+#define ZK_FRAME(name)                                                                  \
   BENCHMARK_CAPTURE(BM_Ours, name, std::string(#name))->Unit(benchmark::kMicrosecond);  \
   BENCHMARK_CAPTURE(BM_Floor, name, std::string(#name))->Unit(benchmark::kMicrosecond); \
   BENCHMARK_CAPTURE(BM_Cairo, name, std::string(#name))->Unit(benchmark::kMicrosecond)

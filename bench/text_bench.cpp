@@ -1,7 +1,7 @@
 // Cost of a kit text call: the score and level texts are drawn on every pass.
 #include <benchmark/benchmark.h>
-
 #include <vexlo/vexlo.h>
+
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 

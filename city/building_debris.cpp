@@ -1,8 +1,9 @@
 // The debris of bombed buildings: thrown up from the building's foot while it sinks.
 #include "city/building_debris.h"
 
-#include "city/city_records.h"
 #include <vexlo/vexlo.h>
+
+#include "city/city_records.h"
 #include "world/debris.h"
 #include "world/game_math.h"
 #include "world/game_random.h"

@@ -1,8 +1,9 @@
 // The city: building generation, the background with its sinking buildings, and the road.
 #include "city/city.h"
 
-#include "city/city_records.h"
 #include <vexlo/vexlo.h>
+
+#include "city/city_records.h"
 #include "world/game_random.h"
 #include "world/world_constants.h"
 

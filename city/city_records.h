@@ -1,9 +1,10 @@
 // The records of the city and its defences: buildings, stars, mountains and the trucks.
 #pragma once
 
+#include <vexlo/vexlo.h>
+
 #include <cstdint>
 
-#include <vexlo/vexlo.h>
 #include "world/debris.h"
 #include "world/point.h"
 

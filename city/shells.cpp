@@ -1,11 +1,12 @@
 // The trucks' shells and the bursts they open at the aim point.
 #include "city/shells.h"
 
+#include <vexlo/vexlo.h>
+
 #include <cmath>
 
 #include "city/city_records.h"
 #include "city/trucks.h"
-#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/game_random.h"
 

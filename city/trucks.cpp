@@ -1,12 +1,13 @@
 // The four anti-aircraft trucks: placement, aim, gun slew, gun geometry and drawing.
 #include "city/trucks.h"
 
+#include <vexlo/vexlo.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 
 #include "city/city_records.h"
-#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/shape.h"
 

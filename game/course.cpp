@@ -1,6 +1,8 @@
 // A game's course: new game, levels, game over and the high-score table.
 #include "game/course.h"
 
+#include <vexlo/vexlo.h>
+
 #include <algorithm>
 
 #include "aircraft/hits.h"
@@ -9,7 +11,6 @@
 #include "city/trucks.h"
 #include "game/game.h"
 #include "game/menus.h"
-#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/game_random.h"
 #include "world/world_constants.h"

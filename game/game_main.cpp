@@ -1,4 +1,6 @@
 // The game's entry, its title and play phases, the click table and the pass.
+#include <vexlo/vexlo.h>
+
 #include <cstdint>
 
 #include "aircraft/aircraft.h"
@@ -13,7 +15,6 @@
 #include "game/menu_items.h"
 #include "game/menus.h"
 #include "game/title.h"
-#include <vexlo/vexlo.h>
 #include "world/game_random.h"
 #include "world/world_constants.h"
 

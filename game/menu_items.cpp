@@ -1,12 +1,13 @@
 // The drop-down menus' items: labels, places, click areas, conditions and effects.
 #include "game/menu_items.h"
 
+#include <vexlo/vexlo.h>
+
 #include "aircraft/hits.h"
 #include "city/building_debris.h"
 #include "city/city.h"
 #include "game/course.h"
 #include "game/game.h"
-#include <vexlo/vexlo.h>
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The drawn frame, menu bar, drop-down menus and Help window.
 #include "game/menus.h"
 
+#include <vexlo/vexlo.h>
+
 #include <cstdint>
 
 #include "game/game.h"
 #include "game/menu_items.h"
-#include <vexlo/vexlo.h>
 
 namespace {
 

@@ -2,11 +2,12 @@
 // screen; one step per periodic tick of the title phase.
 #include "game/title.h"
 
+#include <vexlo/vexlo.h>
+
 #include <cmath>
 #include <cstdint>
 
 #include "game/game.h"
-#include <vexlo/vexlo.h>
 #include "world/game_math.h"
 #include "world/game_random.h"
 #include "world/point.h"

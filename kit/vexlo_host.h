@@ -50,8 +50,8 @@ int vexlo_host_write_picture_png(const char* path, char* error, size_t error_siz
 int vexlo_host_write_picture_png_file(FILE* file, char* error, size_t error_size);
 /* The same for the top-left width x height of the picture (clipped to it): a drawing made in the
  * corner, such as an icon, alone. */
-int vexlo_host_write_picture_corner_png_file(FILE* file, int32_t width, int32_t height,
-                                             char* error, size_t error_size);
+int vexlo_host_write_picture_corner_png_file(FILE* file, int32_t width, int32_t height, char* error,
+                                             size_t error_size);
 
 /* A headless run: the simulated windows, an optional script played from the first event wait,
  * and the requested outputs. Names are copied. A null or empty name asks for nothing. */

@@ -2,11 +2,11 @@
 #include "tools/draw_call_line.h"
 
 #include <gtest/gtest.h>
+#include <vexlo/vexlo.h>
 
 #include <string>
 #include <vector>
 
-#include <vexlo/vexlo.h>
 #include "tests/support/draw_capture.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The game's entry, title and play phases, event handling by kind, the truck step and the pass.
 #include <gtest/gtest.h>
+#include <vexlo/vexlo.h>
 
 #include <algorithm>
 #include <functional>
@@ -9,7 +10,6 @@
 
 #include "game/course.h"
 #include "game/game.h"
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"

@@ -1,12 +1,12 @@
 // The message store: the last 25 messages, each an exact private copy, and the text window's
 // invalidation after each one.
 #include <gtest/gtest.h>
+#include <vexlo/vexlo.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"

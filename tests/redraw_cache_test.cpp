@@ -3,11 +3,11 @@
 #include "kit/redraw_cache.h"
 
 #include <gtest/gtest.h>
+#include <vexlo/vexlo.h>
 
 #include <string>
 #include <vector>
 
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "tests/support/draw_capture.h"
 

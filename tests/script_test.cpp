@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vexlo/vexlo.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <vexlo/vexlo.h>
 #include "kit/vexlo_state.h"
 #include "tests/support/draw_capture.h"
 
