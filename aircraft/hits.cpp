@@ -1,4 +1,4 @@
-// Bursts against aircraft: the hit windows, points and kills, and the falling aircraft debris.
+// Bursts against aircraft: the hit windows, and the falling aircraft debris.
 #include "aircraft/hits.h"
 
 #include <vexlo/vexlo.h>
@@ -20,6 +20,33 @@ constexpr int32_t AIRCRAFT_DEBRIS_PARKED = 500;
 // Random velocity -5 .. 5; the halves round away from zero.
 int32_t debris_velocity() {
   return round_int((game_rand() % 20 - 10) * 0.5);
+}
+
+// Where a burst hits an aircraft: its reference point strictly less than half_width to either
+// side of the burst, and from depth below the burst up to the burst's own height.
+struct HitWindow {
+  int32_t half_width;
+  int32_t depth;
+};
+
+constexpr HitWindow HELICOPTER_WINDOW = {30, 15};
+constexpr HitWindow BOMBER_WINDOW = {40, 20};
+
+// Brings down, in slot order, every aircraft of the first count slots inside the window of
+// burst j at burst; returns how many fell.
+template <typename Aircraft>
+int32_t bring_down(Fleet& f, Aircraft* slots, int32_t count, HitWindow window, int32_t j,
+                   Point burst) {
+  int32_t fallen = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    Aircraft& a = slots[i];
+    if (burst.x - window.half_width < a.x && a.x < burst.x + window.half_width &&
+        burst.y - window.depth < a.y && a.y < burst.y + 1) {
+      mark_aircraft_hit(f, a.x, j, burst);
+      fallen += 1;
+    }
+  }
+  return fallen;
 }
 
 }  // namespace
@@ -56,31 +83,12 @@ void update_debris_set(Fleet& f, int32_t j) {
   }
 }
 
-BurstScore hit_aircraft_in_burst(Fleet& f, int32_t j, Point burst) {
-  BurstScore score;
-  const int32_t ax = burst.x;
-  const int32_t ay = burst.y;
-
-  // Every aircraft in the window falls, so one burst may score several times.
-  const int32_t helicopters = std::min(f.helicopter_count, HELICOPTER_SLOTS);
-  for (int32_t i = 0; i < helicopters; ++i) {
-    Helicopter& h = f.helicopters[i];
-    if (ax - 30 < h.x && h.x < ax + 30 && ay - 15 < h.y && h.y < ay + 1) {
-      mark_aircraft_hit(f, h.x, j, burst);
-      score.points += 75;
-      score.kills += 1;
-    }
-  }
-  const int32_t bombers = std::min(f.bomber_count, BOMBER_SLOTS);
-  for (int32_t i = 0; i < bombers; ++i) {
-    Bomber& b = f.bombers[i];
-    if (ax - 40 < b.x && b.x < ax + 40 && ay - 20 < b.y && b.y < ay + 1) {
-      mark_aircraft_hit(f, b.x, j, burst);
-      score.points += 150;
-      score.kills += 1;
-    }
-  }
-  return score;
+BurstHits hit_aircraft_in_burst(Fleet& f, int32_t j, Point burst) {
+  // Every aircraft in the window falls, so one burst may bring down several.
+  return {
+      bring_down(f, f.helicopters, std::min(f.helicopter_count, HELICOPTER_SLOTS),
+                 HELICOPTER_WINDOW, j, burst),
+      bring_down(f, f.bombers, std::min(f.bomber_count, BOMBER_SLOTS), BOMBER_WINDOW, j, burst)};
 }
 
 void mark_aircraft_hit(Fleet& f, int32_t& aircraft_x, int32_t j, Point burst) {

@@ -1,4 +1,4 @@
-// Bursts against aircraft, the debris of aircraft brought down, and what the hits score.
+// Bursts against aircraft and the debris of aircraft brought down.
 // The pass calls update_debris_set and (through hit_test_burst) hit_aircraft_in_burst once per
 // truck j, around truck j's burst; a new game and a new enemy colour call init_aircraft_debris.
 #pragma once
@@ -10,9 +10,9 @@
 struct Fleet;
 
 // What one burst brought down.
-struct BurstScore {
-  int32_t points = 0;
-  int32_t kills = 0;
+struct BurstHits {
+  int32_t helicopters = 0;
+  int32_t bombers = 0;
 };
 
 // Colours, shapes and velocities of every set's pieces; on a new game and a new enemy colour.
@@ -20,6 +20,6 @@ void init_aircraft_debris(Fleet& f);
 // Draws and moves debris set j for one pass, or parks it when it is spent.
 void update_debris_set(Fleet& f, int32_t j);
 // Brings down every aircraft in the window of a lethal burst of truck j at burst.
-BurstScore hit_aircraft_in_burst(Fleet& f, int32_t j, Point burst);
+BurstHits hit_aircraft_in_burst(Fleet& f, int32_t j, Point burst);
 // Brings one aircraft down with burst j: seeds debris set j at burst, parks the aircraft (its x).
 void mark_aircraft_hit(Fleet& f, int32_t& aircraft_x, int32_t j, Point burst);

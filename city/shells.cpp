@@ -17,6 +17,7 @@ constexpr double FULL_TURN = 6.283185308;
 constexpr double TWO_THIRDS = 0.6666666666666666;
 constexpr double WIDE_SPREAD = 0.196349540875;
 constexpr double NARROW_SPREAD = 0.0981747704375;
+constexpr int32_t STREAK_LENGTH = 40;
 
 void draw_rings(Truck& truck) {
   if (truck.radius >= 25) {
@@ -50,13 +51,14 @@ constexpr Streak STREAKS[5] = {
     {VEXLO_WHITE, -NARROW_SPREAD, false},
 };
 
-int32_t draw_streaks(Truck& truck) {
-  if (truck.streak_length >= 40) {
-    truck.streak_length = 0;
-    truck.streaks_active = 0;
-    truck.lethal = 0;
-    return -15;
-  }
+// The streaks have run their length: the burst ends, drawing nothing more.
+void end_streaks(Truck& truck) {
+  truck.streak_length = 0;
+  truck.streaks_active = 0;
+  truck.lethal = 0;
+}
+
+void draw_streaks(Truck& truck) {
   const double length = truck.streak_length;
   const double aim = truck.aim_angle * DEGREES_TO_RADIANS;
   for (const Streak& streak : STREAKS) {
@@ -72,7 +74,6 @@ int32_t draw_streaks(Truck& truck) {
   }
   truck.streak_length += 3;
   truck.lethal = 1;
-  return 0;
 }
 
 }  // namespace
@@ -137,8 +138,17 @@ void step_shell(Truck& truck) {
   truck.streak_length = 0;
 }
 
-int32_t step_burst(Truck& truck) {
-  if (truck.shot_pending != 0) return 0;
+bool burst_ends_this_pass(const Truck& truck) {
+  return truck.shot_pending == 0 && truck.streaks_active == 1 &&
+         truck.streak_length >= STREAK_LENGTH;
+}
+
+void step_burst(Truck& truck) {
+  if (truck.shot_pending != 0) return;
   if (truck.rings_active == 1) draw_rings(truck);
-  return truck.streaks_active == 1 ? draw_streaks(truck) : 0;
+  if (burst_ends_this_pass(truck)) {
+    end_streaks(truck);
+  } else if (truck.streaks_active == 1) {
+    draw_streaks(truck);
+  }
 }

@@ -13,6 +13,8 @@ void latch_launch(Truck& truck);
 void move_shell(Truck& truck);
 // Flight drawing and arrival, once per pass.
 void step_shell(Truck& truck);
-// Spark rings and streaks, once per pass. Returns the change to the score: -15 when the
-// streaks end, else 0.
-int32_t step_burst(Truck& truck);
+// Spark rings and streaks, once per pass; the pass on which the streaks have run their length
+// ends the burst.
+void step_burst(Truck& truck);
+// Whether this pass's step_burst ends the burst (the game charges for it then).
+bool burst_ends_this_pass(const Truck& truck);

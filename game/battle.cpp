@@ -7,10 +7,16 @@
 #include "aircraft/hits.h"
 #include "city/building_debris.h"
 #include "city/city.h"
+#include "city/shells.h"
 #include "game/game.h"
 #include "world/game_random.h"
 
 namespace {
+
+// What the player wins for each aircraft brought down, and pays for each burst.
+constexpr int32_t HELICOPTER_POINTS = 75;
+constexpr int32_t BOMBER_POINTS = 150;
+constexpr int32_t BURST_COST = 15;
 
 // The bomber's target: a random standing building, drawn again while the one drawn is destroyed.
 // With nothing standing (or no city) the previous target stays, rather than drawing forever.
@@ -46,7 +52,14 @@ void update_bombers(Game& g) {
 void hit_test_burst(Game& g, int32_t j) {
   const Truck& t = g.trucks[j];
   if (t.lethal != 1 || t.ready != 1) return;
-  const BurstScore hits = hit_aircraft_in_burst(g, j, {t.aim_x, t.aim_y});
-  g.score += hits.points;
-  g.kills += hits.kills;
+  const BurstHits hits = hit_aircraft_in_burst(g, j, {t.aim_x, t.aim_y});
+  g.score += hits.helicopters * HELICOPTER_POINTS + hits.bombers * BOMBER_POINTS;
+  g.kills += hits.helicopters + hits.bombers;
+}
+
+void settle_burst(Game& g, int32_t j) {
+  Truck& t = g.trucks[j];
+  const bool ends = burst_ends_this_pass(t);
+  step_burst(t);
+  if (ends) g.score -= BURST_COST;
 }

@@ -9,6 +9,7 @@
 #include "city/building_debris.h"
 #include "city/city.h"
 #include "city/trucks.h"
+#include "game/buttons.h"
 #include "game/game.h"
 #include "game/menus.h"
 #include "world/game_math.h"
@@ -129,10 +130,8 @@ void game_over_step(Game& g) {
   for (Truck& t : g.trucks) t.armed = 0;
 
   draw_centred_panel(100, 80);
-  draw_menu_button(-50, -60);
-  vexlo_draw_text(VEXLO_WHITE, -75, -68, 12, "New Game");
-  draw_menu_button(50, -60);
-  vexlo_draw_text(VEXLO_WHITE, 40, -68, 12, "Quit");
+  draw_button(GAME_OVER_NEW_GAME, VEXLO_WHITE);
+  draw_button(GAME_OVER_QUIT, VEXLO_WHITE);
   vexlo_draw_text(VEXLO_RED, -90, 20, 30, "GAME OVER");
   if (g.scores_beaten > 1) {
     vexlo_draw_text(VEXLO_WHITE, -55, -10, 15, "Congratulations!");
@@ -143,8 +142,7 @@ void game_over_step(Game& g) {
 void draw_high_scores(const Game& g) {
   draw_centred_panel(100, 100);
   vexlo_draw_text(VEXLO_WHITE, -35, 80, 15, "High Scores");
-  draw_menu_button(0, -85);
-  vexlo_draw_text(VEXLO_WHITE, -10, -92, 12, "Back");
+  draw_button(HIGH_SCORES_BACK, VEXLO_WHITE);
   for (int32_t n = 1; n <= HIGH_SCORE_COUNT; ++n) {
     vexlo_draw_formatted_text(VEXLO_WHITE, -80, 60 - 15 * (n - 1), 12, "%d.)", n);
   }

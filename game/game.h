@@ -55,7 +55,7 @@ struct Game : City, Fleet {
 };
 
 // The program's entry: starts the kit with the platform's start-up values, runs the title and
-// play phases, shuts the kit down and returns 0.
+// play phases, shuts the kit down and returns 0; returns 1 at once when the kit cannot start.
 int game_main(void* instance, void* previous_instance, const char* command_line, int show_mode);
 
 // The record of the running game_main (for tests and tools that look at a run).

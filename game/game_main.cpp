@@ -2,6 +2,7 @@
 #include <vexlo/vexlo.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "aircraft/aircraft.h"
 #include "aircraft/hits.h"
@@ -10,6 +11,7 @@
 #include "city/shells.h"
 #include "city/trucks.h"
 #include "game/battle.h"
+#include "game/buttons.h"
 #include "game/course.h"
 #include "game/game.h"
 #include "game/menu_items.h"
@@ -20,8 +22,8 @@
 
 namespace {
 
-constexpr Area PLAY_GAME_BUTTON = {-49, 49, -119, -101};
-constexpr Area QUIT_BUTTON = {-49, 49, -149, -131};
+// Inside the frame's inner outline: a click there fires.
+constexpr Area FIRING_AREA = {-285, 285, -235, 219};
 
 void clear_picture() {
   vexlo_draw_rectangle(VEXLO_BLACK, WORLD_RIGHT, WORLD_TOP, WORLD_LEFT, WORLD_BOTTOM, 0);
@@ -73,22 +75,20 @@ constexpr ClickRow item(const MenuItemRow& row) {
 // left them; one click may satisfy several rows.
 constexpr ClickRow CLICK_TABLE[] = {
     // File.
-    {nullptr, column_area(FILE_COLUMN, 225, 251), always,
+    {nullptr, MENU_BAR[FILE_TITLE].click, always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::file_menu_open); }},
     item(FILE_MENU_ITEMS[FILE_QUIT]),
     item(FILE_MENU_ITEMS[FILE_NEW_GAME]),
     item(FILE_MENU_ITEMS[FILE_RESUME]),
     // Options.
-    {nullptr, column_area(OPTIONS_COLUMN, 225, 251), always,
+    {nullptr, MENU_BAR[OPTIONS_TITLE].click, always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::options_menu_open); }},
     item(OPTIONS_MENU_ITEMS[OPTIONS_EASY]),
     item(OPTIONS_MENU_ITEMS[OPTIONS_MEDIUM]),
     item(OPTIONS_MENU_ITEMS[OPTIONS_HARD]),
     item(OPTIONS_MENU_ITEMS[OPTIONS_HIGH_SCORES]),
     // Back of the high-score window: the Options menu comes back, and its pass stops again.
-    {nullptr,
-     {-39, 39, -93, -77},
-     high_scores_open,
+    {nullptr, HIGH_SCORES_BACK.click, high_scores_open,
      [](Game& g, int32_t, int32_t) {
        g.high_scores_open = 0;
        run_animation();
@@ -96,14 +96,14 @@ constexpr ClickRow CLICK_TABLE[] = {
      }},
     item(OPTIONS_MENU_ITEMS[OPTIONS_RESUME]),
     // Levels.
-    {nullptr, column_area(LEVELS_COLUMN, 225, 251), always,
+    {nullptr, MENU_BAR[LEVELS_TITLE].click, always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::levels_menu_open); }},
     item(LEVELS_MENU_ITEMS[LEVELS_5]),
     item(LEVELS_MENU_ITEMS[LEVELS_10]),
     item(LEVELS_MENU_ITEMS[LEVELS_15]),
     item(LEVELS_MENU_ITEMS[LEVELS_RESUME]),
     // Scenery.
-    {nullptr, column_area(SCENERY_COLUMN, 225, 251), always,
+    {nullptr, MENU_BAR[SCENERY_TITLE].click, always,
      [](Game& g, int32_t, int32_t) { open_only(g, &Game::scenery_menu_open); }},
     item(SCENERY_MENU_ITEMS[SCENERY_NIGHT]),
     item(SCENERY_MENU_ITEMS[SCENERY_DAY]),
@@ -113,36 +113,27 @@ constexpr ClickRow CLICK_TABLE[] = {
     item(SCENERY_MENU_ITEMS[SCENERY_WINDOWS]),
     item(SCENERY_MENU_ITEMS[SCENERY_RESUME]),
     // Help.
-    {nullptr,
-     {158, 237, 225, 251},
-     always,
+    {nullptr, MENU_BAR[HELP_TITLE].click, always,
      [](Game& g, int32_t, int32_t) {
        g.help_open = 1;
        g.help_page = 1;
        close_drop_downs(g);
      }},
-    {nullptr,
-     {-89, -11, -68, -52},
+    {nullptr, HELP_NEXT_PAGE.click,
      [](const Game& g) { return g.help_open == 1 && g.help_page == 1; },
      [](Game& g, int32_t, int32_t) { g.help_page = 2; }},
-    {nullptr,
-     {11, 89, -68, -52},
-     help_open,
+    {nullptr, HELP_RESUME.click, help_open,
      [](Game& g, int32_t, int32_t) {
        g.help_open = 0;
        run_animation();
      }},
-    // The game-over window's buttons share their areas with Help's.
-    {nullptr,
-     {11, 89, -68, -52},
-     game_over_shown,
+    // The game-over window's buttons stand where Help's do.
+    {nullptr, GAME_OVER_QUIT.click, game_over_shown,
      [](Game& g, int32_t, int32_t) {
        g.game_over = 0;
        g.quit_pending = 1;
      }},
-    {nullptr,
-     {-89, -11, -85, -51},
-     game_over_shown,
+    {nullptr, GAME_OVER_NEW_GAME.click, game_over_shown,
      [](Game& g, int32_t, int32_t) {
        g.game_over = 0;
        g.game_over_recorded = 0;
@@ -151,10 +142,23 @@ constexpr ClickRow CLICK_TABLE[] = {
        new_game(g);
      }},
     // Last, for every click: the selected truck fires if it may.
-    {nullptr,
-     {-285, 285, -235, 219},
-     always,
+    {nullptr, FIRING_AREA, always,
      [](Game& g, int32_t x, int32_t y) { fire_truck(g.trucks[g.selected_truck], x, y); }},
+};
+
+// The windows a pass draws over the scene while they are open, in the order it draws them.
+struct OpenWindow {
+  int32_t Game::*open;
+  void (*draw)(const Game& g);
+};
+
+constexpr OpenWindow OPEN_WINDOWS[] = {
+    {&Game::file_menu_open, [](const Game&) { draw_file_menu(); }},
+    {&Game::options_menu_open, [](const Game& g) { draw_options_menu(g.level); }},
+    {&Game::levels_menu_open, [](const Game& g) { draw_levels_menu(g.level); }},
+    {&Game::scenery_menu_open, [](const Game&) { draw_scenery_menu(); }},
+    {&Game::help_open, [](const Game& g) { draw_help(g.help_page); }},
+    {&Game::high_scores_open, draw_high_scores},
 };
 
 }  // namespace
@@ -167,7 +171,9 @@ Game& game_record() {
 }
 
 void game_init(Game& g) {
-  g = Game();
+  // Made afresh in place: a temporary record would be as large as the record.
+  std::destroy_at(&g);
+  std::construct_at(&g);
 }
 
 int game_main(void* instance, void* previous_instance, const char* command_line, int show_mode) {
@@ -200,11 +206,11 @@ bool title_event(Game& g, int32_t kind, int32_t x, int32_t y) {
       return false;
     case VEXLO_MOUSE:
     case VEXLO_KBD:
-      if (inside(PLAY_GAME_BUTTON, x, y) && g.title_ready == 1) {
+      if (inside(TITLE_PLAY_GAME.click, x, y) && g.title_ready == 1) {
         new_game(g);
         return true;
       }
-      if (inside(QUIT_BUTTON, x, y) && g.title_ready == 1) {
+      if (inside(TITLE_QUIT.click, x, y) && g.title_ready == 1) {
         g.quit_pending = 1;
         return true;
       }
@@ -309,7 +315,7 @@ void run_pass(Game& g) {
   update_bombers(g);
   for (int32_t s = 0; s < TRUCK_COUNT; ++s) {
     update_debris_set(g, s);
-    g.score += step_burst(g.trucks[s]);
+    settle_burst(g, s);
     step_shell(g.trucks[s]);
     hit_test_burst(g, s);
   }
@@ -318,29 +324,11 @@ void run_pass(Game& g) {
   draw_trucks(g);
 
   // Every open window halts the animation again, so the game stands still between clicks.
-  if (g.file_menu_open == 1) {
-    draw_file_menu();
-    vexlo_set_animation(VEXLO_STOP_ANIMATION);
-  }
-  if (g.options_menu_open == 1) {
-    draw_options_menu(g.level);
-    vexlo_set_animation(VEXLO_STOP_ANIMATION);
-  }
-  if (g.levels_menu_open == 1) {
-    draw_levels_menu(g.level);
-    vexlo_set_animation(VEXLO_STOP_ANIMATION);
-  }
-  if (g.scenery_menu_open == 1) {
-    draw_scenery_menu();
-    vexlo_set_animation(VEXLO_STOP_ANIMATION);
-  }
-  if (g.help_open == 1) {
-    draw_help(g.help_page);
-    vexlo_set_animation(VEXLO_STOP_ANIMATION);
-  }
-  if (g.high_scores_open == 1) {
-    draw_high_scores(g);
-    vexlo_set_animation(VEXLO_STOP_ANIMATION);
+  for (const OpenWindow& window : OPEN_WINDOWS) {
+    if (g.*window.open == 1) {
+      window.draw(g);
+      vexlo_set_animation(VEXLO_STOP_ANIMATION);
+    }
   }
 
   game_over_test(g);

@@ -50,13 +50,12 @@ int32_t next_colour(int32_t colour) {
   return colour >= VEXLO_GRAY_20 ? 0 : colour + 1;
 }
 
-// The drop-downs' centres, where their buttons and labels are drawn.
-constexpr int32_t FILE_X = -198, OPTIONS_X = -99, LEVELS_X = 0, SCENERY_X = 98;
+// The drop-downs' items stand under their titles' centres.
+constexpr int32_t FILE_X = MENU_BAR[FILE_TITLE].centre.x;
+constexpr int32_t OPTIONS_X = MENU_BAR[OPTIONS_TITLE].centre.x;
+constexpr int32_t LEVELS_X = MENU_BAR[LEVELS_TITLE].centre.x;
+constexpr int32_t SCENERY_X = MENU_BAR[SCENERY_TITLE].centre.x;
 }  // namespace
-
-bool inside(const Area& area, int32_t x, int32_t y) {
-  return x >= area.x_min && x <= area.x_max && y >= area.y_min && y <= area.y_max;
-}
 
 bool answers(const MenuItemRow& item, const Game& g, int32_t x, int32_t y) {
   return inside(item.click, x, y) && g.*item.menu == 1 && item.answers_at(g.level);
@@ -65,7 +64,7 @@ bool answers(const MenuItemRow& item, const Game& g, int32_t x, int32_t y) {
 constexpr MenuItemRow FILE_MENU_ITEMS[FILE_ITEM_COUNT] = {
     {"New Game",
      {FILE_X, 206},
-     column_area(FILE_COLUMN, 199, 219),
+     under_title(FILE_TITLE, 199, 219),
      &Game::file_menu_open,
      any_level,
      [](Game& g) {
@@ -75,13 +74,13 @@ constexpr MenuItemRow FILE_MENU_ITEMS[FILE_ITEM_COUNT] = {
      }},
     {"Quit",
      {FILE_X, 184},
-     column_area(FILE_COLUMN, 177, 197),
+     under_title(FILE_TITLE, 177, 197),
      &Game::file_menu_open,
      any_level,
      [](Game& g) { g.quit_pending = 1; }},
     {"Resume",
      {FILE_X, 162},
-     column_area(FILE_COLUMN, 155, 175),
+     under_title(FILE_TITLE, 155, 175),
      &Game::file_menu_open,
      any_level,
      [](Game& g) {
@@ -93,25 +92,25 @@ constexpr MenuItemRow FILE_MENU_ITEMS[FILE_ITEM_COUNT] = {
 constexpr MenuItemRow OPTIONS_MENU_ITEMS[OPTIONS_ITEM_COUNT] = {
     {"Easy",
      {OPTIONS_X, 206},
-     column_area(OPTIONS_COLUMN, 199, 219),
+     under_title(OPTIONS_TITLE, 199, 219),
      &Game::options_menu_open,
      first_level,
      [](Game& g) { choose_difficulty(g, 100); }},
     {"Medium",
      {OPTIONS_X, 184},
-     column_area(OPTIONS_COLUMN, 177, 197),
+     under_title(OPTIONS_TITLE, 177, 197),
      &Game::options_menu_open,
      first_level,
      [](Game& g) { choose_difficulty(g, 50); }},
     {"Hard",
      {OPTIONS_X, 162},
-     column_area(OPTIONS_COLUMN, 155, 175),
+     under_title(OPTIONS_TITLE, 155, 175),
      &Game::options_menu_open,
      first_level,
      [](Game& g) { choose_difficulty(g, 20); }},
     {"High Scores",
      {OPTIONS_X, 140},
-     column_area(OPTIONS_COLUMN, 133, 153),
+     under_title(OPTIONS_TITLE, 133, 153),
      &Game::options_menu_open,
      any_level,
      [](Game& g) {
@@ -121,7 +120,7 @@ constexpr MenuItemRow OPTIONS_MENU_ITEMS[OPTIONS_ITEM_COUNT] = {
      }},
     {"Resume",
      {OPTIONS_X, 118},
-     column_area(OPTIONS_COLUMN, 111, 131),
+     under_title(OPTIONS_TITLE, 111, 131),
      &Game::options_menu_open,
      any_level,
      [](Game& g) {
@@ -133,25 +132,25 @@ constexpr MenuItemRow OPTIONS_MENU_ITEMS[OPTIONS_ITEM_COUNT] = {
 constexpr MenuItemRow LEVELS_MENU_ITEMS[LEVELS_ITEM_COUNT] = {
     {"Level 5",
      {LEVELS_X, 206},
-     column_area(LEVELS_COLUMN, 199, 219),
+     under_title(LEVELS_TITLE, 199, 219),
      &Game::levels_menu_open,
      below<5>,
      jump_to_level<5>},
     {"Level 10",
      {LEVELS_X, 184},
-     column_area(LEVELS_COLUMN, 177, 197),
+     under_title(LEVELS_TITLE, 177, 197),
      &Game::levels_menu_open,
      below<10>,
      jump_to_level<10>},
     {"Level 15",
      {LEVELS_X, 162},
-     column_area(LEVELS_COLUMN, 155, 175),
+     under_title(LEVELS_TITLE, 155, 175),
      &Game::levels_menu_open,
      below<15>,
      jump_to_level<15>},
     {"Resume",
      {LEVELS_X, 140},
-     column_area(LEVELS_COLUMN, 133, 153),
+     under_title(LEVELS_TITLE, 133, 153),
      &Game::levels_menu_open,
      any_level,
      [](Game& g) {
@@ -164,25 +163,25 @@ constexpr MenuItemRow LEVELS_MENU_ITEMS[LEVELS_ITEM_COUNT] = {
 constexpr MenuItemRow SCENERY_MENU_ITEMS[SCENERY_ITEM_COUNT] = {
     {"Day ",
      {SCENERY_X, 206},
-     column_area(SCENERY_COLUMN, 199, 219),
+     under_title(SCENERY_TITLE, 199, 219),
      &Game::scenery_menu_open,
      any_level,
      [](Game& g) { g.night = 0; }},
     {"Night ",
      {SCENERY_X, 184},
-     column_area(SCENERY_COLUMN, 177, 197),
+     under_title(SCENERY_TITLE, 177, 197),
      &Game::scenery_menu_open,
      any_level,
      [](Game& g) { g.night = 1; }},
     {"Change Trucks",
      {SCENERY_X, 162},
-     column_area(SCENERY_COLUMN, 155, 175),
+     under_title(SCENERY_TITLE, 155, 175),
      &Game::scenery_menu_open,
      any_level,
      [](Game& g) { g.truck_colour = next_colour(g.truck_colour); }},
     {"Change Enemy",
      {SCENERY_X, 140},
-     column_area(SCENERY_COLUMN, 133, 153),
+     under_title(SCENERY_TITLE, 133, 153),
      &Game::scenery_menu_open,
      any_level,
      [](Game& g) {
@@ -191,7 +190,7 @@ constexpr MenuItemRow SCENERY_MENU_ITEMS[SCENERY_ITEM_COUNT] = {
      }},
     {"Restore Color",
      {SCENERY_X, 118},
-     column_area(SCENERY_COLUMN, 111, 131),
+     under_title(SCENERY_TITLE, 111, 131),
      &Game::scenery_menu_open,
      any_level,
      [](Game& g) {
@@ -201,13 +200,13 @@ constexpr MenuItemRow SCENERY_MENU_ITEMS[SCENERY_ITEM_COUNT] = {
      }},
     {"Windows",
      {SCENERY_X, 96},
-     column_area(SCENERY_COLUMN, 89, 109),
+     under_title(SCENERY_TITLE, 89, 109),
      &Game::scenery_menu_open,
      any_level,
      [](Game& g) { g.lit_windows = g.lit_windows != 1 ? 1 : 0; }},
     {"Resume",
      {SCENERY_X, 74},
-     column_area(SCENERY_COLUMN, 67, 87),
+     under_title(SCENERY_TITLE, 67, 87),
      &Game::scenery_menu_open,
      any_level,
      [](Game& g) {

@@ -5,33 +5,20 @@
 
 #include <cstdint>
 
+#include "game/buttons.h"
 #include "world/point.h"
 
 struct Game;
 
-// Inclusive kit-coordinate ranges of a button or menu area.
-struct Area {
-  int32_t x_min, x_max, y_min, y_max;
-};
-
-// A drop-down's column of clicks: its button on the menu bar and its items share the x range.
-struct MenuColumn {
-  int32_t x_min, x_max;
-};
-
-constexpr MenuColumn FILE_COLUMN = {-237, -158};
-constexpr MenuColumn OPTIONS_COLUMN = {-138, -59};
-constexpr MenuColumn LEVELS_COLUMN = {-39, 39};
-constexpr MenuColumn SCENERY_COLUMN = {60, 137};
-
-constexpr Area column_area(MenuColumn column, int32_t y_min, int32_t y_max) {
-  return {column.x_min, column.x_max, y_min, y_max};
+// The clicks an item under a title answers: the title's x range, y_min to y_max.
+constexpr Area under_title(MenuTitle title, int32_t y_min, int32_t y_max) {
+  return {MENU_BAR[title].click.x_min, MENU_BAR[title].click.x_max, y_min, y_max};
 }
 
 struct MenuItemRow {
   const char* label;
   Point drawn;  // the 80 x 18 button's centre; the label starts 35 left of it and 8 below
-  // The clicks it answers: the menu's column, from 7 below the drawn centre to 13 above it.
+  // The clicks it answers: its title's x range, from 7 below the drawn centre to 13 above it.
   // Not the drawn button: the two have always been this far apart.
   Area click;
   int32_t Game::*menu;                // it answers only while this drop-down is open
@@ -66,6 +53,5 @@ extern const MenuItemRow OPTIONS_MENU_ITEMS[OPTIONS_ITEM_COUNT];
 extern const MenuItemRow LEVELS_MENU_ITEMS[LEVELS_ITEM_COUNT];
 extern const MenuItemRow SCENERY_MENU_ITEMS[SCENERY_ITEM_COUNT];
 
-bool inside(const Area& area, int32_t x, int32_t y);
 // Whether a click at (x, y) reaches the item in the game's present state.
 bool answers(const MenuItemRow& item, const Game& g, int32_t x, int32_t y);

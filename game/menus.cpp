@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/buttons.h"
 #include "game/game.h"
 #include "game/menu_items.h"
 
@@ -81,6 +82,11 @@ void draw_menu_button(int32_t x, int32_t y) {
   draw_boxes(boxes, 2);
 }
 
+void draw_button(const Button& button, int32_t label_colour) {
+  draw_menu_button(button.centre.x, button.centre.y);
+  vexlo_draw_text(label_colour, button.label_at.x, button.label_at.y, 12, button.label);
+}
+
 void draw_frame(const Game& g) {
   static constexpr Box BORDER[6] = {
       {VEXLO_GRAY_50, 296, 246, -296, -246, 20},
@@ -90,23 +96,16 @@ void draw_frame(const Game& g) {
       {VEXLO_BLACK, 294, 244, -294, -244, 1},
       {VEXLO_BLACK, 288, 222, -288, -238, 1},
   };
-  struct Title {
-    int32_t x;
-    const char* text;
-  };
-  static constexpr Title MENU_TITLES[5] = {
-      {-207, "File"}, {-115, "Options"}, {-12, "Levels"}, {82, "Scenery"}, {187, "Help"},
-  };
-
   draw_panel({-296, -246, -196, -216}, {-296, -246, -198, -218});
   vexlo_draw_formatted_text(VEXLO_WHITE, -280, -234, 11, "Score: %d", g.score);
   draw_panel({296, -246, 196, -216}, {296, -246, 198, -218});
   vexlo_draw_formatted_text(VEXLO_WHITE, 206, -234, 11, "Kills: %d / %d", g.kills,
                             g.kills_required);
   draw_boxes(BORDER, 6);
-  // The five buttons share the bar in thirds of 296 (truncated): -198, -99, 0, 98, 197.
-  for (int32_t k = 296; k <= 1480; k += 296) draw_menu_button(k / 3 - 296, 233);
-  for (const Title& t : MENU_TITLES) vexlo_draw_text(VEXLO_WHITE, t.x, 226, 11, t.text);
+  for (const Button& title : MENU_BAR) draw_menu_button(title.centre.x, title.centre.y);
+  for (const Button& title : MENU_BAR) {
+    vexlo_draw_text(VEXLO_WHITE, title.label_at.x, title.label_at.y, 11, title.label);
+  }
 }
 
 void draw_file_menu() {
@@ -136,8 +135,6 @@ void draw_help(int32_t help_page) {
       vexlo_draw_text(VEXLO_WHITE, -130, line.y, 12, line.page2);
     }
   }
-  draw_menu_button(-50, -60);
-  vexlo_draw_text(help_page == 1 ? VEXLO_WHITE : VEXLO_RED, -74, -68, 12, "Next Page");
-  draw_menu_button(50, -60);
-  vexlo_draw_text(VEXLO_WHITE, 30, -68, 12, "Resume");
+  draw_button(HELP_NEXT_PAGE, help_page == 1 ? VEXLO_WHITE : VEXLO_RED);
+  draw_button(HELP_RESUME, VEXLO_WHITE);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+struct Button;
 struct Game;
 
 // A rectangle by two opposite corners.
@@ -17,6 +18,8 @@ void draw_centred_panel(int32_t half_width, int32_t half_height);
 
 // The outline of an 80 x 18 button centred on (x, y).
 void draw_menu_button(int32_t x, int32_t y);
+// A window's button: its outline, and its label in size 12.
+void draw_button(const Button& button, int32_t label_colour);
 // Border, menu bar, score and kills boxes; drawn last in every pass.
 void draw_frame(const Game& g);
 void draw_file_menu();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/buttons.h"
 #include "game/game.h"
 #include "world/game_math.h"
 #include "world/game_random.h"
@@ -64,6 +65,14 @@ void explosion_step(int32_t a) {
   vexlo_draw_circle(VEXLO_GRAY_20, 0, 0, round_int(b * 0.5));
 }
 
+// Two grey outlines, 100 x 20 and 96 x 16, and the label in green.
+void draw_title_button(const Button& button) {
+  const Point c = button.centre;
+  vexlo_draw_rectangle(VEXLO_GRAY_50, c.x - 50, c.y + 10, c.x + 50, c.y - 10, 1);
+  vexlo_draw_rectangle(VEXLO_GRAY_50, c.x - 48, c.y + 8, c.x + 48, c.y - 8, 1);
+  vexlo_draw_text(VEXLO_GREEN, button.label_at.x, button.label_at.y, 15, button.label);
+}
+
 }  // namespace
 
 void intro_step(Game& g) {
@@ -111,11 +120,6 @@ void draw_title_screen() {
 
   vexlo_draw_text(VEXLO_GREEN, -30, -20, 12, "v1.1");
 
-  vexlo_draw_rectangle(VEXLO_GRAY_50, -50, -100, 50, -120, 1);
-  vexlo_draw_rectangle(VEXLO_GRAY_50, -48, -102, 48, -118, 1);
-  vexlo_draw_text(VEXLO_GREEN, -44, -119, 15, "PLAY GAME");
-
-  vexlo_draw_rectangle(VEXLO_GRAY_50, -50, -130, 50, -150, 1);
-  vexlo_draw_rectangle(VEXLO_GRAY_50, -48, -132, 48, -148, 1);
-  vexlo_draw_text(VEXLO_GREEN, -20, -149, 15, "QUIT");
+  draw_title_button(TITLE_PLAY_GAME);
+  draw_title_button(TITLE_QUIT);
 }

@@ -56,7 +56,7 @@ TEST_F(CourseTest, AircraftCountsStopAtTheTableSize) {
   g.kills_required = 1;
   level_step(g);
   EXPECT_EQ(g.bomber_count, BOMBER_SLOTS);
-  EXPECT_EQ(g.helicopter_count, BOMBER_SLOTS);
+  EXPECT_EQ(g.helicopter_count, HELICOPTER_SLOTS);
   EXPECT_EQ(g.kills_required, 45000);
 }
 

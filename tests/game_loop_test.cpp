@@ -10,6 +10,7 @@
 
 #include "game/course.h"
 #include "game/game.h"
+#include "game/title.h"
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"
@@ -114,29 +115,12 @@ TEST_F(GameLoopTest, TitleTickClearsThenDrawsTheScreenUnderTheLettersAndCountsOn
   g.title_ticks = 60;
   g.title_planes[0] = {0, 60, -1};
   g.title_planes[1] = {0, -40, +1};
+  // The screen is what draw_title_screen draws (its own test holds the calls themselves).
+  draw_title_screen();
+  const Calls screen = kit.take_calls();
+  ASSERT_FALSE(screen.empty());
   title_event(g, VEXLO_PERIODIC, 0, 0);
   const Calls made = kit.take_calls();
-  const Calls screen = {
-      "oval 2 20 20 -20 -20 1",
-      "oval 2 40 40 -40 -40 1",
-      "oval 2 60 60 -60 -60 1",
-      "oval 2 80 80 -80 -80 1",
-      "line 2 0 0 0 100 1",
-      "line 2 0 0 0 -100 1",
-      "line 2 0 0 100 0 1",
-      "line 2 0 0 -100 0 1",
-      "line 2 0 0 40 40 1",
-      "line 2 0 0 40 -40 1",
-      "line 2 0 0 -40 40 1",
-      "line 2 0 0 -40 -40 1",
-      "text 3 -30 -20 12 \"v1.1\"",
-      "rectangle 22 -50 -100 50 -120 1",
-      "rectangle 22 -48 -102 48 -118 1",
-      "text 3 -44 -119 15 \"PLAY GAME\"",
-      "rectangle 22 -50 -130 50 -150 1",
-      "rectangle 22 -48 -132 48 -148 1",
-      "text 3 -20 -149 15 \"QUIT\"",
-  };
   const Calls letters = {
       "text 3 -140 0 20 \"Z\"", "text 3 -120 0 20 \"A\"", "text 3 -100 0 20 \"N\"",
       "text 3 -80 0 20 \"T\"",  "text 3 -60 0 20 \"O\"",  "text 3 -20 0 20 \"K\"",

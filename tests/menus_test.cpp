@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/buttons.h"
 #include "game/game.h"
+#include "game/menu_items.h"
 #include "tests/support/draw_capture.h"
 
 namespace {
@@ -120,6 +122,42 @@ TEST_F(MenusTest, HelpPagesShowTheirTextsAndNextPageTurnsRedOnPageTwo) {
       page2, "text 1 -130 18 12 \"select the truck you want to use and click on the screen \""));
   EXPECT_TRUE(contains(page2, "text 2 -74 -68 12 \"Next Page\""));
   EXPECT_EQ(page1.size(), page2.size());
+}
+
+// A row whose drawn place and click area were typed apart would leave a button that cannot be
+// clicked where it stands.
+TEST(ButtonRows, EveryButtonAndMenuItemAnswersAClickAtTheCentreOfItsOutline) {
+  const Button* buttons[] = {&MENU_BAR[FILE_TITLE],
+                             &MENU_BAR[OPTIONS_TITLE],
+                             &MENU_BAR[LEVELS_TITLE],
+                             &MENU_BAR[SCENERY_TITLE],
+                             &MENU_BAR[HELP_TITLE],
+                             &HELP_NEXT_PAGE,
+                             &HELP_RESUME,
+                             &GAME_OVER_NEW_GAME,
+                             &GAME_OVER_QUIT,
+                             &HIGH_SCORES_BACK,
+                             &TITLE_PLAY_GAME,
+                             &TITLE_QUIT};
+  for (const Button* b : buttons) {
+    EXPECT_TRUE(inside(b->click, b->centre.x, b->centre.y)) << b->label;
+  }
+  struct Menu {
+    const MenuItemRow* items;
+    int count;
+    MenuTitle title;
+  };
+  const Menu menus[] = {{FILE_MENU_ITEMS, FILE_ITEM_COUNT, FILE_TITLE},
+                        {OPTIONS_MENU_ITEMS, OPTIONS_ITEM_COUNT, OPTIONS_TITLE},
+                        {LEVELS_MENU_ITEMS, LEVELS_ITEM_COUNT, LEVELS_TITLE},
+                        {SCENERY_MENU_ITEMS, SCENERY_ITEM_COUNT, SCENERY_TITLE}};
+  for (const Menu& m : menus) {
+    for (int i = 0; i < m.count; ++i) {
+      const MenuItemRow& item = m.items[i];
+      EXPECT_TRUE(inside(item.click, item.drawn.x, item.drawn.y)) << item.label;
+      EXPECT_EQ(item.drawn.x, MENU_BAR[m.title].centre.x) << item.label;
+    }
+  }
 }
 
 }  // namespace

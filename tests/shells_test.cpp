@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "city/trucks.h"
+#include "game/battle.h"
 #include "game/game.h"
 #include "tests/support/draw_capture.h"
 #include "world/game_random.h"
@@ -53,10 +54,11 @@ class ShellTest : public ::testing::Test {
     }
   }
 
-  // The shell and burst steps of one pass for truck t; returns what they drew.
+  // The shell and burst steps of one pass for truck t, the burst's cost settled as the pass
+  // settles it; returns what they drew.
   std::vector<std::string> pass(int32_t t) {
     kit.clear_calls();
-    g.score += step_burst(g.trucks[t]);
+    settle_burst(g, t);
     step_shell(g.trucks[t]);
     return kit.take_calls();
   }
