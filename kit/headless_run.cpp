@@ -19,6 +19,7 @@
 #include "platform/font.h"
 #include "platform/output_file.h"
 #include "platform/png_writer.h"
+#include "platform/run_options.h"
 #include "platform/surface.h"
 
 namespace {
@@ -311,23 +312,6 @@ int vexlo_host_run_end(char* error, size_t error_size) {
 
 namespace {
 
-const char* const RUN_VARIABLES[] = {
-    "VEXLO_WINDOW_SYSTEM", "VEXLO_RUN_TIME",   "VEXLO_RUN_SCRIPT",   "VEXLO_RUN_TRACE",
-    "VEXLO_RUN_PNG",       "VEXLO_RUN_FRAMES", "VEXLO_RUN_TEXT_PNG", "VEXLO_RUN_MAX_EVENTS",
-};
-
-bool environment_number(const char* name, int64_t fallback, int64_t* value) {
-  const char* text = std::getenv(name);
-  *value = fallback;
-  if (text == nullptr) return true;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0') return false;
-  *value = static_cast<int64_t>(v);
-  return true;
-}
-
 // The run's outputs are put in place when the program ends, however it ends through exit.
 void end_run_at_exit() {
   char error[1024];
@@ -345,27 +329,23 @@ void vexlo_run_from_environment() {
   // A page has no process environment to describe a run in, and writes no files.
   return;
 #endif
-  const char* window_system = std::getenv("VEXLO_WINDOW_SYSTEM");
-  if (window_system == nullptr || std::strcmp(window_system, "simulated") != 0) return;
-  vexlo_run_options options{};
-  std::string names[5];
-  const char* variables[5] = {"VEXLO_RUN_SCRIPT", "VEXLO_RUN_TRACE", "VEXLO_RUN_PNG",
-                              "VEXLO_RUN_FRAMES", "VEXLO_RUN_TEXT_PNG"};
-  for (int i = 0; i < 5; ++i) names[i] = text_or_empty(std::getenv(variables[i]));
-  options.script = names[0].c_str();
-  options.trace = names[1].c_str();
-  options.png = names[2].c_str();
-  options.frames = names[3].c_str();
-  options.text_png = names[4].c_str();
-  const bool numbers_ok = environment_number("VEXLO_RUN_TIME", 0, &options.time) &&
-                          environment_number("VEXLO_RUN_MAX_EVENTS", 100000, &options.max_events);
-  // A program this one starts is not part of the run.
-  for (const char* name : RUN_VARIABLES) unsetenv(name);
-  char error[1024];
-  if (!numbers_ok) {
-    std::fprintf(stderr, "vexlo-run: VEXLO_RUN_TIME and VEXLO_RUN_MAX_EVENTS take whole numbers\n");
+  RunOptions run;
+  std::string reason;
+  const RunEnvironment described = run_options_from_environment(&run, &reason);
+  if (described == RUN_ENVIRONMENT_NONE) return;
+  if (described == RUN_ENVIRONMENT_INVALID) {
+    std::fprintf(stderr, "vexlo-run: %s\n", reason.c_str());
     std::exit(2);
   }
+  vexlo_run_options options{};
+  options.time = run.time;
+  options.script = run.script.c_str();
+  options.trace = run.trace.c_str();
+  options.png = run.png.c_str();
+  options.frames = run.frames.c_str();
+  options.text_png = run.text_png.c_str();
+  options.max_events = run.max_events;
+  char error[1024];
   if (vexlo_host_run_begin(&options, error, sizeof error) == 0) {
     std::fprintf(stderr, "vexlo-run: %s\n", error);
     std::exit(2);

@@ -30,6 +30,8 @@ struct CommandLineProgram {
   const char* summary;   // one or two lines under the usage line
   const CommandLineOption* options;
   int option_count;
+  // The first operand ends the options: the rest belong to it (a program to run, its arguments).
+  bool operands_end_options = false;
 };
 
 struct CommandLine {
@@ -115,7 +117,8 @@ inline CommandLineStatus command_line_parse(const CommandLineProgram& program, i
   optind = 0;  // glibc: start afresh, so that a program may parse more than one command line
   for (;;) {
     optopt = 0;
-    const int code = getopt_long(argc, argv, ":", table.data(), nullptr);
+    const int code =
+        getopt_long(argc, argv, program.operands_end_options ? "+:" : ":", table.data(), nullptr);
     if (code == -1) break;
     // On an error glibc has stepped past the long option it names.
     const char* arg = argv[optind - 1];

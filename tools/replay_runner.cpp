@@ -3,8 +3,9 @@
 
 #include "game/game.h"
 #include "kit/vexlo_host.h"
+#include "platform/command_line.h"
 
-int replay_run(const ReplayOptions& options, std::string* error) {
+int replay_run(const RunOptions& options, std::string* error) {
   vexlo_run_options run{};
   run.time = options.time;
   run.script = options.script.c_str();
@@ -16,12 +17,12 @@ int replay_run(const ReplayOptions& options, std::string* error) {
   char reason[1024];
   if (vexlo_host_run_begin(&run, reason, sizeof reason) == 0) {
     *error = reason;
-    return REPLAY_EXIT_USAGE;
+    return COMMAND_LINE_EXIT_USAGE;
   }
   game_main(nullptr, nullptr, "", 1);
   if (vexlo_host_run_end(reason, sizeof reason) == 0) {
     *error = reason;
-    return REPLAY_EXIT_WRITE_FAILED;
+    return RUN_EXIT_WRITE_FAILED;
   }
-  return REPLAY_EXIT_OK;
+  return RUN_EXIT_OK;
 }

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "tools/run_options.h"
+#include "platform/run_options.h"
 
-// Checks the files, runs the program and writes the outputs. Returns REPLAY_EXIT_OK;
-// REPLAY_EXIT_USAGE with one line in *error when a file cannot be read or opened for writing
-// (before the run); REPLAY_EXIT_WRITE_FAILED with one line when writing an output failed (the
-// target is then left as it was). Resets the kit before and after, so it may run more than once
-// in one process.
-int replay_run(const ReplayOptions& options, std::string* error);
+// Checks the files, runs the program and writes the outputs. Returns RUN_EXIT_OK;
+// COMMAND_LINE_EXIT_USAGE with one line in *error when a file cannot be read or opened for
+// writing (before the run); RUN_EXIT_WRITE_FAILED with one line when writing an output failed
+// (the target is then left as it was). Resets the kit before and after, so it may run more than
+// once in one process.
+int replay_run(const RunOptions& options, std::string* error);

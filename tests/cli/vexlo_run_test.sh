@@ -57,10 +57,43 @@ expect() {
       fail "vexlo-run $*: said \"$(head -n 1 "$work/err")\", not \"vexlo-run: $message...\""
   fi
 }
-expect 2 "no -- before the program" --time 5 "$ball"
-expect 2 "no program after --" --time 5 --
-expect 2 "unknown argument --colour" --colour 5 -- "$ball"
-expect 2 "--time needs a whole number" --time soon -- "$ball"
+expect 2 "no program to run" --time 5 --
+expect 2 "no program to run" --time=5
+expect 2 "unknown option --colour" --colour 5 -- "$ball"
+expect 2 "option --time needs a whole number" --time soon -- "$ball"
+expect 2 "option --time given twice" --time 5 --time=6 -- "$ball"
+expect 2 "option --max-events needs a whole number of at least 0" --max-events=-1 -- "$ball"
+expect 2 "option --trace needs a file name" --trace= -- "$ball"
+# Like its siblings: --help and --version, values after an equals sign, and the first operand
+# ending the options (the program's own options are its own).
+expect 0 "" --help
+grep -q '^Usage: vexlo-run \[OPTION\]\.\.\. \[--\] PROGRAM' "$work/out" || fail "vexlo-run --help: $(head -n 1 "$work/out")"
+for option in --time= --script= --trace= --png= --frames= --text-png= --max-events=; do
+  grep -q -- "^  $option" "$work/out" || fail "vexlo-run --help lacks $option"
+done
+# vexlo-run(1) renders without a warning and describes every option the help lists.
+page="${ZK_SOURCE_DIR:?}/data/man/vexlo-run.1"
+if command -v man >/dev/null; then
+  warnings="$(LC_ALL=C MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "man --warnings vexlo-run.1: $warnings"
+fi
+for option in $(sed -n 's/^  --\([a-z-]*\).*/\1/p' "$work/out"); do
+  item=".It Fl $(printf '%s' "-$option" | sed 's/-/\\-/g')"
+  awk -v item="$item" 'index($0, item) == 1 && (length($0) == length(item) ||
+    substr($0, length(item) + 1, 1) == " ") { found = 1 } END { exit !found }' "$page" ||
+    fail "vexlo-run.1 does not describe --$option"
+done
+expect 0 "" --version
+grep -q '^vexlo-run (Zanto Korvelim) ' "$work/out" || fail "vexlo-run --version: $(cat "$work/out")"
+expect 0 "" --time=5 --max-events=3 sh -c '[ "$VEXLO_RUN_TIME" = 5 ] && [ "$VEXLO_RUN_MAX_EVENTS" = 3 ]'
+expect 0 "" sh -c 'exec "$@"' sh true --help
+# An outer run's values do not leak into a run that leaves them at their defaults.
+VEXLO_RUN_PNG="$work/outer.png" expect 0 "" sh -c '[ -z "${VEXLO_RUN_PNG+set}" ]'
+# Without -- the first operand is the program: this ball runs and ends at its own limit.
+status=0
+"$run" --max-events=2 --trace="$work/ball2.trace" "$ball" || status=$?
+[ "$status" -eq 0 ] && tail -n 1 "$work/ball2.trace" | grep -qx '# event 3 QUIT 0 0 0' ||
+  fail "vexlo-run without --: exit $status, $(tail -n 1 "$work/ball2.trace" 2>/dev/null)"
 expect 127 "cannot run $work/none" -- "$work/none"
 expect 2 "cannot read $work/missing.scr" --script "$work/missing.scr" -- "$ball"
 expect 2 "cannot write $work/no/such/dir/p.png" --png "$work/no/such/dir/p.png" -- "$ball"

@@ -1,0 +1,127 @@
+// The options of a headless run, in one table: their names on the command line (--name VALUE
+// and --name=VALUE), their values' kinds and defaults, their help lines, and the environment
+// variables (VEXLO_RUN_ and the name in upper case) that carry them from vexlo-run to the
+// program it starts. zanto-replay and vexlo-run parse their command lines with it, and the kit
+// reads the environment with it.
+//
+// An option is one row of RUN_OPTION_ROWS: the record's field, the parsing, the help and the
+// variable all follow from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum RunValueKind {
+  RUN_VALUE_PATH,     // a file or directory name, not empty
+  RUN_VALUE_SECONDS,  // a whole number, any sign
+  RUN_VALUE_COUNT,    // a whole number of at least 0
+  RUN_VALUE_FLAG,     // no value: given or not
+};
+
+// Which programs take an option: every kit program run headless, or the game's runner alone.
+enum RunOptionScope {
+  RUN_FOR_EVERY_PROGRAM,
+  RUN_FOR_THE_GAME,
+};
+
+template <RunValueKind>
+struct RunValueType {
+  using type = std::string;
+};
+template <>
+struct RunValueType<RUN_VALUE_SECONDS> {
+  using type = int64_t;
+};
+template <>
+struct RunValueType<RUN_VALUE_COUNT> {
+  using type = int64_t;
+};
+template <>
+struct RunValueType<RUN_VALUE_FLAG> {
+  using type = bool;
+};
+
+// ROW(field, name, value name, kind, default, scope, help)
+#define RUN_OPTION_ROWS(ROW)                                                         \
+  ROW(time, "time", "T", RUN_VALUE_SECONDS, 0, RUN_FOR_EVERY_PROGRAM,                \
+      "the calendar time in seconds at the start, the game's random seed")           \
+  ROW(script, "script", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,           \
+      "play the recorded script FILE from the first event")                          \
+  ROW(trace, "trace", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,             \
+      "write every drawing call, and a line before each event's calls")              \
+  ROW(png, "png", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                 \
+      "write the picture as it is when the program ends")                            \
+  ROW(frames, "frames", "DIR", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,            \
+      "write the picture after each handled event into DIR")                         \
+  ROW(text_png, "text-png", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,       \
+      "write the text window as it is when the program ends")                        \
+  ROW(max_events, "max-events", "N", RUN_VALUE_COUNT, 100000, RUN_FOR_EVERY_PROGRAM, \
+      "end the program after N events")
+
+struct RunOptions {
+#define RUN_OPTION_FIELD(field, name, value_name, kind, fallback, scope, help) \
+  RunValueType<kind>::type field = fallback;
+  RUN_OPTION_ROWS(RUN_OPTION_FIELD)
+#undef RUN_OPTION_FIELD
+};
+
+struct RunOptionRow {
+  const char* name;        // without the leading "--"
+  const char* value_name;  // nullptr for a flag
+  RunValueKind kind;
+  RunOptionScope scope;
+  const char* help;  // one line for --help, which adds a number's default
+  // Takes a value from its text: false when the text is not one of its kind.
+  bool (*take)(RunOptions& options, const char* text);
+  // The value as its text; "" for an unset path or flag.
+  std::string (*text)(const RunOptions& options);
+};
+
+// The tools' exit statuses besides the command line's COMMAND_LINE_EXIT_USAGE (2), which is also
+// theirs for a file of the run that cannot be had.
+enum {
+  RUN_EXIT_OK = 0,
+  RUN_EXIT_WRITE_FAILED = 1,
+};
+
+extern const RunOptionRow RUN_OPTION_TABLE[];
+extern const int RUN_OPTION_COUNT;
+
+// The variable that carries the option to a program started by vexlo-run.
+std::string run_option_variable(const RunOptionRow& row);
+// The variable vexlo-run sets, and the kit's start-up reads, to ask for the headless run.
+inline constexpr const char* RUN_WINDOW_SYSTEM_VARIABLE = "VEXLO_WINDOW_SYSTEM";
+inline constexpr const char* RUN_WINDOW_SYSTEM_VALUE = "simulated";
+
+// The reason a value was refused, after its name: "needs a whole number of seconds, not soon".
+std::string run_option_refusal(const RunOptionRow& row, const char* text);
+
+// Parses a tool's command line: the options of the scope (the game's runner takes every option,
+// vexlo-run those for every program), --help and --version. With operands_end_options the first
+// argument that is not an option ends them (vexlo-run's PROGRAM [ARGS...]), and the operands are
+// returned. Returns -1 when the tool goes on, otherwise the status its main returns at once
+// (0 after --help or --version, 2 with one line on standard error).
+struct RunCommandLine {
+  const char* program;   // the tool's name, as messages start with it
+  const char* operands;  // in the usage line after [OPTION]...
+  const char* summary;   // under the usage line
+  RunOptionScope scope;
+  bool operands_end_options;
+};
+int run_options_from_command_line(const RunCommandLine& tool, int argc, char** argv,
+                                  RunOptions* options, std::vector<const char*>* operands);
+
+// Describes the run in the environment for a program about to be started: every option for
+// every program set, or removed when it has its default, so that an outer run's values do not
+// leak into this one.
+void run_options_to_environment(const RunOptions& options);
+
+enum RunEnvironment {
+  RUN_ENVIRONMENT_NONE,     // no run is described
+  RUN_ENVIRONMENT_RUN,      // *options holds it
+  RUN_ENVIRONMENT_INVALID,  // a variable holds no value of its kind: the reason in *error
+};
+// Reads the run vexlo-run described, and removes its variables, so that a program this one
+// starts in turn is not part of the run.
+RunEnvironment run_options_from_environment(RunOptions* options, std::string* error);
