@@ -3,40 +3,201 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+enum {
+  LINK_HOPS_MAX = 40,     // symbolic links followed before ELOOP, as the kernel does
+  TEMP_NAME_TRIES = 100,  // random names tried before giving up on EEXIST
+  NAMED_TEMPS_MAX = 16,   // named temporaries open at once (a run has at most four)
+  TEMP_NAME_SIZE = 16     // ".vexlo-" + 8 random characters + NUL
+};
+
 std::string system_reason(int error) {
   return std::strerror(error);
 }
 
-// The file a symbolic link finally names, so that the rename replaces the file and keeps the
-// link. A dangling link is replaced like a missing file.
-std::string resolved_target(const std::string& path) {
-  struct stat link;
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return path;
-  return resolved;
+// --- named temporaries, removed by the fatal signals ---
+
+// Written by the program, read by the signal handler: each slot is published by `used` last.
+struct NamedTemp {
+  int dir_fd;
+  char name[TEMP_NAME_SIZE];
+  volatile sig_atomic_t used;
+};
+NamedTemp named_temps[NAMED_TEMPS_MAX];
+bool handlers_installed = false;
+
+// The signals whose default action ends the process.
+const int FATAL_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                             SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS};
+
+void remove_named_temps_and_die(int signal_number) {
+  for (NamedTemp& temp : named_temps) {
+    if (temp.used) unlinkat(temp.dir_fd, temp.name, 0);
+  }
+  std::signal(signal_number, SIG_DFL);
+  raise(signal_number);  // delivered, by default, when the handler returns
 }
 
-std::string directory_of(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// Only signals left at their default are taken over: one the caller ignores stays ignored, and
+// one it (or a sanitizer) handles stays its own.
+void install_handlers() {
+  if (handlers_installed) return;
+  handlers_installed = true;
+  for (const int signal_number : FATAL_SIGNALS) {
+    struct sigaction current;
+    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+        (current.sa_flags & SA_SIGINFO) != 0) {
+      continue;
+    }
+    struct sigaction action = {};
+    action.sa_handler = remove_named_temps_and_die;
+    sigfillset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
 }
 
-std::string base_name_of(const std::string& path) {
+NamedTemp* register_named_temp(int dir_fd, const char* name) {
+  install_handlers();
+  for (NamedTemp& temp : named_temps) {
+    if (temp.used) continue;
+    temp.dir_fd = dir_fd;
+    std::strncpy(temp.name, name, sizeof temp.name - 1);
+    temp.name[sizeof temp.name - 1] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    temp.used = 1;
+    return &temp;
+  }
+  return nullptr;
+}
+
+void unregister_named_temp(int dir_fd, const std::string& name) {
+  for (NamedTemp& temp : named_temps) {
+    if (temp.used && temp.dir_fd == dir_fd && name == temp.name) temp.used = 0;
+  }
+}
+
+// A short name of its own, whatever the target's length: a target name of up to NAME_MAX bytes
+// still gets a temporary file.
+std::string random_temp_name() {
+  static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[8];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const long seed = random();
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> i);
+  }
+  std::string name = ".vexlo-";
+  for (const unsigned char byte : bytes) name += LETTERS[byte % (sizeof LETTERS - 1)];
+  return name;
+}
+
+// Signals held while a name exists that no handler knows of (an unnamed file linked in and not
+// yet renamed into place).
+struct SignalsHeld {
+  sigset_t previous;
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
+
+// --- finding the target ---
+
+void split_path(const std::string& path, std::string* directory, std::string* base) {
   const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  if (slash == std::string::npos) {
+    directory->assign(1, '.');
+    *base = path;
+  } else {
+    *directory = path.substr(0, slash == 0 ? 1 : slash);
+    *base = path.substr(slash + 1);
+  }
+}
+
+int open_directory(int at_fd, const std::string& directory) {
+  return openat(at_fd, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Sets out.dir_fd and out.name to where the finished file goes: the path's own directory and
+// name, or, for a symbolic link, the file it finally names. A dangling link is replaced like a
+// missing file. *info is the target's status, or *exists is false.
+bool find_target(OutputFile& out, struct stat* info, bool* exists, std::string* reason) {
+  std::string directory;
+  std::string base;
+  split_path(out.path, &directory, &base);
+  if (base.empty() || base == "." || base == "..") {
+    *reason = system_reason(EISDIR);
+    return false;
+  }
+  out.dir_fd = open_directory(AT_FDCWD, directory);
+  if (out.dir_fd < 0) {
+    *reason = system_reason(errno);
+    return false;
+  }
+  out.name = base;
+  for (int hop = 0;; ++hop) {
+    if (fstatat(out.dir_fd, out.name.c_str(), info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) {
+        *reason = system_reason(errno);
+        return false;
+      }
+      *exists = false;
+      return true;
+    }
+    if (!S_ISLNK(info->st_mode)) {
+      *exists = true;
+      return true;
+    }
+    if (hop == LINK_HOPS_MAX) {
+      *reason = system_reason(ELOOP);
+      return false;
+    }
+    struct stat followed;
+    if (fstatat(out.dir_fd, out.name.c_str(), &followed, 0) != 0) {
+      // Dangling, or pointing through something missing: the link itself is replaced.
+      if (errno == ENOENT) {
+        *exists = false;
+        return true;
+      }
+      *reason = system_reason(errno);
+      return false;
+    }
+    std::string target(static_cast<size_t>(info->st_size > 0 ? info->st_size : 255) + 1, '\0');
+    const ssize_t length = readlinkat(out.dir_fd, out.name.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) >= target.size()) {
+      *reason = system_reason(length < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
+    target.resize(static_cast<size_t>(length));
+    split_path(target, &directory, &base);
+    if (base.empty() || base == "." || base == "..") {
+      *reason = system_reason(EISDIR);
+      return false;
+    }
+    const int next = open_directory(target[0] == '/' ? AT_FDCWD : out.dir_fd, directory);
+    if (next < 0) {
+      *reason = system_reason(errno);
+      return false;
+    }
+    close(out.dir_fd);
+    out.dir_fd = next;
+    out.name = base;
+  }
 }
 
 mode_t creation_mode() {
@@ -45,55 +206,111 @@ mode_t creation_mode() {
   return 0666 & ~mask;
 }
 
+// --- opening ---
+
 // A device or FIFO: opened without blocking (a FIFO with no reader fails at once instead of
 // waiting for one), then written with ordinary blocking writes.
-bool open_in_place(OutputFile& out, std::string* reason) {
-  const int fd = open(out.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    *reason = system_reason(errno);
-    return false;
-  }
+int open_in_place(const OutputFile& out) {
+  const int fd = openat(out.dir_fd, out.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    *reason = system_reason(errno);
+    const int error = errno;
     close(fd);
-    return false;
+    errno = error;
+    return -1;
   }
-  out.file = fdopen(fd, "wb");
-  if (out.file == nullptr) {
-    *reason = system_reason(errno);
-    close(fd);
-    return false;
-  }
-  return true;
+  return fd;
 }
 
-bool open_temporary(OutputFile& out, const struct stat* existing, std::string* reason) {
-  std::string temp =
-      directory_of(out.final_path) + "/." + base_name_of(out.final_path) + ".tmp-XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *reason = system_reason(errno);
-    return false;
+// Linking an unnamed file needs /proc (or the privilege to link by descriptor): without either,
+// a named temporary file is used from the start.
+bool can_link_unnamed() {
+  static const int answer = access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+  return answer != 0 || geteuid() == 0;
+}
+
+int open_temporary(OutputFile& out) {
+  if (can_link_unnamed()) {
+    const int fd = openat(out.dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      out.unnamed = true;
+      return fd;
+    }
+    // Only a file system without unnamed files falls back; any other failure is the answer.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   }
-  // The finished file gets the mode (and, where allowed, the owner) the target had, or the mode
-  // a new file would get.
-  if (existing != nullptr) {
-    // Refused unless run as root; the new file then stays the caller's.
-    if (fchown(fd, existing->st_uid, existing->st_gid) != 0) errno = 0;
-    fchmod(fd, existing->st_mode & 07777);
-  } else {
-    fchmod(fd, creation_mode());
+  for (int attempt = 0; attempt < TEMP_NAME_TRIES; ++attempt) {
+    const std::string name = random_temp_name();
+    int fd;
+    {
+      // The name is known to the handlers before it exists.
+      SignalsHeld held;
+      if (register_named_temp(out.dir_fd, name.c_str()) == nullptr) {
+        errno = EMFILE;
+        return -1;
+      }
+      fd = openat(out.dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                  0600);
+      if (fd < 0) {
+        const int error = errno;
+        unregister_named_temp(out.dir_fd, name);
+        errno = error;
+      }
+    }
+    if (fd >= 0) {
+      out.temp_name = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
   }
-  out.file = fdopen(fd, "wb");
-  if (out.file == nullptr) {
-    *reason = system_reason(errno);
-    close(fd);
-    unlink(temp.c_str());
-    return false;
+  return -1;
+}
+
+void remove_temporary(OutputFile& out) {
+  if (out.temp_name.empty()) return;
+  unlinkat(out.dir_fd, out.temp_name.c_str(), 0);
+  unregister_named_temp(out.dir_fd, out.temp_name);
+  out.temp_name.clear();
+}
+
+void release(OutputFile& out) {
+  if (out.dir_fd >= 0) close(out.dir_fd);
+  out.dir_fd = -1;
+}
+
+bool fail_open(OutputFile& out, int error, std::string* reason) {
+  remove_temporary(out);
+  release(out);
+  *reason = system_reason(error);
+  return false;
+}
+
+// Gives the unnamed file a name in the target's directory and renames it over the target, with
+// the signals held so that no signal leaves the name behind.
+bool link_into_place(OutputFile& out, int fd, int* error) {
+  SignalsHeld held;
+  for (int attempt = 0; attempt < TEMP_NAME_TRIES; ++attempt) {
+    const std::string name = random_temp_name();
+    int linked = linkat(fd, "", out.dir_fd, name.c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && errno != EEXIST) {
+      const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+      linked = linkat(AT_FDCWD, proc.c_str(), out.dir_fd, name.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    if (linked != 0) {
+      if (errno == EEXIST) continue;
+      *error = errno;
+      return false;
+    }
+    if (renameat(out.dir_fd, name.c_str(), out.dir_fd, out.name.c_str()) != 0) {
+      *error = errno;
+      unlinkat(out.dir_fd, name.c_str(), 0);
+      return false;
+    }
+    return true;
   }
-  out.temp_path = temp;
-  return true;
+  *error = EEXIST;
+  return false;
 }
 
 }  // namespace
@@ -106,21 +323,43 @@ bool output_open(OutputFile& out, const std::string& path, std::string* reason) 
     out.file = stdout;
     return true;
   }
-  out.final_path = resolved_target(path);
   struct stat info;
-  if (stat(out.final_path.c_str(), &info) != 0) {
-    if (errno != ENOENT) {
-      *reason = system_reason(errno);
-      return false;
-    }
-    return open_temporary(out, nullptr, reason);
-  }
-  if (S_ISDIR(info.st_mode)) {
-    *reason = system_reason(EISDIR);
+  bool exists = false;
+  if (!find_target(out, &info, &exists, reason)) {
+    release(out);
     return false;
   }
-  if (!S_ISREG(info.st_mode)) return open_in_place(out, reason);
-  return open_temporary(out, &info, reason);
+  if (exists && S_ISDIR(info.st_mode)) return fail_open(out, EISDIR, reason);
+  int fd;
+  if (exists && !S_ISREG(info.st_mode)) {
+    fd = open_in_place(out);
+    if (fd < 0) return fail_open(out, errno, reason);
+    out.in_place = true;
+  } else {
+    // The file is replaced, not written: its own protection is checked as the shell's open for
+    // writing would check it.
+    if (exists && faccessat(out.dir_fd, out.name.c_str(), W_OK, AT_EACCESS) != 0) {
+      return fail_open(out, errno, reason);
+    }
+    fd = open_temporary(out);
+    if (fd < 0) return fail_open(out, errno, reason);
+    // The finished file gets the mode (and, where allowed, the owner) the target had, or the mode
+    // a new file would get.
+    if (exists) {
+      // Refused unless run as root; the new file then stays the caller's.
+      if (fchown(fd, info.st_uid, info.st_gid) != 0) errno = 0;
+      fchmod(fd, info.st_mode & 07777);
+    } else {
+      fchmod(fd, creation_mode());
+    }
+  }
+  out.file = fdopen(fd, "wb");
+  if (out.file == nullptr) {
+    const int error = errno;
+    close(fd);
+    return fail_open(out, error, reason);
+  }
+  return true;
 }
 
 bool output_commit(OutputFile& out, std::string* reason) {
@@ -128,6 +367,7 @@ bool output_commit(OutputFile& out, std::string* reason) {
     *reason = system_reason(EBADF);
     return false;
   }
+  errno = 0;
   bool ok = std::fflush(out.file) == 0 && !std::ferror(out.file);
   int error = ok ? 0 : (errno != 0 ? errno : EIO);
   if (out.is_stdout) {
@@ -136,28 +376,32 @@ bool output_commit(OutputFile& out, std::string* reason) {
     if (!ok) *reason = system_reason(error);
     return ok;
   }
+  if (ok && out.unnamed && !link_into_place(out, fileno(out.file), &error)) ok = false;
   if (std::fclose(out.file) != 0 && ok) {
     ok = false;
     error = errno;
   }
   out.file = nullptr;
-  if (ok && !out.temp_path.empty() && rename(out.temp_path.c_str(), out.final_path.c_str()) != 0) {
-    ok = false;
-    error = errno;
+  if (ok && !out.temp_name.empty()) {
+    if (renameat(out.dir_fd, out.temp_name.c_str(), out.dir_fd, out.name.c_str()) != 0) {
+      ok = false;
+      error = errno;
+    } else {
+      unregister_named_temp(out.dir_fd, out.temp_name);
+      out.temp_name.clear();
+    }
   }
-  if (!ok) {
-    *reason = system_reason(error);
-    if (!out.temp_path.empty()) unlink(out.temp_path.c_str());
-  }
-  out.temp_path.clear();
+  if (!ok) *reason = system_reason(error);
+  remove_temporary(out);
+  release(out);
   return ok;
 }
 
 void output_abort(OutputFile& out) {
   if (out.file != nullptr && !out.is_stdout) std::fclose(out.file);
   out.file = nullptr;
-  if (!out.temp_path.empty()) unlink(out.temp_path.c_str());
-  out.temp_path.clear();
+  remove_temporary(out);
+  release(out);
 }
 
 bool output_names_file(const std::string& path, const struct stat& input) {

@@ -1,9 +1,14 @@
 // Output files that never destroy what the user owns.
 //
-// A regular file (or one that does not exist yet) is written to a temporary file beside it and
-// renamed over it only when complete, so a failed run leaves the target as it was. Anything else
-// the path names (a device, a FIFO, "-" for standard output) is written in place and never
-// removed.
+// A regular file (or one that does not exist yet) is written to a temporary file in the target's
+// directory and renamed over it only when complete, so a failed run leaves the target as it was.
+// The temporary file has no name where the file system allows it (it is linked into place at
+// the end), so not even SIGKILL leaves one behind; a named one is removed by the fatal signals.
+// A symbolic link is followed, so the rename updates its target and the link stays. An existing
+// file the caller may not write is refused ("Permission denied"), as the shell refuses it.
+// Anything else the path names (a device, a FIFO, "-" for standard output) is written in place
+// and never removed. Every path is resolved through directory descriptors, so no length limit
+// of a whole path applies beyond the one of the name given.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,15 +17,18 @@
 #include <string>
 
 struct OutputFile {
-  std::string path;        // as the user named it
-  std::string final_path;  // where the finished file goes (a symbolic link's target)
-  std::string temp_path;   // empty when written in place
-  FILE* file = nullptr;    // open between output_open and output_commit / output_abort
+  std::string path;       // as the user named it
+  int dir_fd = -1;        // the directory the finished file goes into
+  std::string name;       // its name there (a symbolic link's target)
+  std::string temp_name;  // a named temporary file in dir_fd; empty when unnamed or in place
+  bool unnamed = false;   // an unnamed temporary file, linked in at the commit
+  bool in_place = false;  // a device or FIFO, written where it is
+  FILE* file = nullptr;   // open between output_open and output_commit / output_abort
   bool is_stdout = false;
 };
 
 // Opens the output for writing. On failure returns false with the system's reason in *reason
-// ("Is a directory", "No such file or directory", ...); nothing is created.
+// ("Is a directory", "No such file or directory", "Permission denied", ...); nothing is created.
 bool output_open(OutputFile& out, const std::string& path, std::string* reason);
 
 // Flushes and closes the file and renames the temporary file over the target. On failure the

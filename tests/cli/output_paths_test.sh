@@ -49,7 +49,7 @@ prog_name() {
 no_temporary_left() {
   local dir="$1" what="$2"
   local left
-  left="$(find "$dir" -maxdepth 1 -name '.*.tmp-*' | head -1)"
+  left="$(find "$dir" -maxdepth 1 \( -name '.*.tmp-*' -o -name '.vexlo-*' \) | head -1)"
   [ -z "$left" ] || fail "$what: a temporary file is left: $left"
 }
 
@@ -191,6 +191,70 @@ chmod 640 "$work/mode.png"
 "$draw" --png "$work/mode.png" "$calls" >/dev/null
 [ "$(stat -c %a "$work/mode.png")" = 640 ] || fail "the replaced file's mode is $(stat -c %a "$work/mode.png")"
 
+# --- replacing a file: what the user owns and every name it has ---
+# A signal in the middle of a run leaves every output as it was and no temporary file: the
+# signals that end a program, and SIGKILL, which no program can catch. A script of a hundred
+# million periodic events keeps the runner busy for long enough.
+printf 'VEXLO_PERIODIC(100000000);\n' >"$work/long.scr"
+for signal in INT TERM HUP KILL; do
+  dir="$work/signal-$signal"
+  mkdir "$dir"
+  printf 'old picture\n' >"$dir/old.png"
+  printf 'old trace\n' >"$dir/old.trace"
+  env --default-signal "$replay" --time 777 --script "$work/long.scr" --png "$dir/old.png" \
+    --trace "$dir/old.trace" --text-png "$dir/t.png" >/dev/null 2>&1 &
+  runner=$!
+  sleep 1
+  kill -"$signal" "$runner"
+  wait "$runner"
+  [ "$(cat "$dir/old.png")" = 'old picture' ] || fail "SIG$signal during a run changed a picture"
+  [ "$(cat "$dir/old.trace")" = 'old trace' ] || fail "SIG$signal during a run changed a trace"
+  [ "$(ls -A "$dir" | sort | tr '\n' ' ')" = 'old.png old.trace ' ] ||
+    fail "SIG$signal during a run left: $(ls -A "$dir" | tr '\n' ' ')"
+  # vexlo-draw holds its picture's file open while it reads its input, a FIFO kept open here.
+  mkfifo "$work/input-$signal"
+  exec 7<>"$work/input-$signal"
+  env --default-signal "$draw" --png "$dir/draw.png" "$work/input-$signal" >/dev/null 2>&1 &
+  drawer=$!
+  sleep 0.3
+  kill -"$signal" "$drawer"
+  wait "$drawer"
+  exec 7>&-
+  [ -z "$(ls -A "$dir" | grep -v '^old\.')" ] ||
+    fail "SIG$signal while vexlo-draw reads left: $(ls -A "$dir" | tr '\n' ' ')"
+done
+
+# A name as long as a directory entry can be: the temporary file's name is not made from it.
+long_name="$work/$(printf 'p%.0s' {1..251}).png"
+"$draw" --png "$long_name" "$calls" >/dev/null 2>"$work/stderr"
+status=$?
+[ "$status" -eq 0 ] || fail "a 255-byte name: exit $status ($(cat "$work/stderr"))"
+[ -s "$long_name" ] || fail "a 255-byte name: no picture written"
+
+# A symbolic link is kept and its target replaced, also from a working directory whose path is
+# longer than PATH_MAX, and through a relative link into another directory.
+deep="$work/deep"
+mkdir "$deep"
+(
+  cd "$deep" || exit 1
+  segment="$(printf 'd%.0s' {1..200})"
+  for _ in $(seq 25); do
+    mkdir "$segment" && cd "$segment" || exit 1
+  done
+  mkdir inner
+  printf 'old\n' >real.png
+  ln -s real.png link.png
+  ln -s ../real.png inner/up.png
+  "$draw" --png link.png "$calls" >/dev/null || exit 2
+  "$replay" --script "$script" --png inner/up.png >/dev/null || exit 3
+  [ -L link.png ] && [ -L inner/up.png ] || exit 4
+  [ "$(head -c 4 real.png | od -An -c | tr -d ' ')" = '211PNG' ] || exit 5
+  [ "$(find . -maxdepth 2 -name '.vexlo-*' | wc -l)" -eq 0 ] || exit 6
+)
+status=$?
+[ "$status" -eq 0 ] || fail "a symbolic link from a deep working directory: step $status failed"
+rm -rf "$deep" 2>/dev/null || find "$deep" -depth -delete 2>/dev/null
+
 # --- script files given to the runner: regular, FIFO, directory, unreadable ---
 mkfifo "$work/fifo.scr"
 mkdir "$work/dir.scr"
@@ -245,6 +309,25 @@ else
   [ "$err" = "zanto-replay: cannot write $work/ro/out.png: Permission denied" ] ||
     fail "read-only directory: message '$err'"
   [ -z "$(ls -A "$work/ro")" ] || fail "read-only directory: something was written"
+  # A write-protected file is refused, as a shell's redirection refuses it, and kept.
+  mkdir "$work/open"
+  chmod 777 "$work/open"
+  for tool in replay draw; do
+    printf 'protected\n' >"$work/open/prot.png"
+    chmod 444 "$work/open/prot.png"
+    if [ "$tool" = replay ]; then
+      err="$("${as_user[@]}" "$replay" --script "$script" --png "$work/open/prot.png" 2>&1 >/dev/null)"
+    else
+      err="$("${as_user[@]}" "$draw" --png "$work/open/prot.png" "$calls" 2>&1 >/dev/null)"
+    fi
+    status=$?
+    [ "$status" -eq 2 ] || fail "$tool write-protected output: exit $status, expected 2"
+    [ "$err" = "$(prog_name "$tool"): cannot write $work/open/prot.png: Permission denied" ] ||
+      fail "$tool write-protected output: message '$err'"
+    [ "$(cat "$work/open/prot.png")" = protected ] || fail "$tool write-protected output replaced"
+    [ "$(ls -A "$work/open")" = prot.png ] || fail "$tool write-protected output: litter left"
+    rm -f "$work/open/prot.png"
+  done
 fi
 
 # --- standard output on a full device ---
