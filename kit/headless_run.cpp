@@ -20,7 +20,9 @@
 #include "platform/output_file.h"
 #include "platform/png_writer.h"
 #include "platform/run_options.h"
+#include "platform/sound_mixer.h"
 #include "platform/surface.h"
+#include "platform/wav_writer.h"
 
 namespace {
 
@@ -143,6 +145,67 @@ void on_event_returned(void* context, int32_t kind, int32_t x, int32_t y, char k
   }
 }
 
+std::string output_name(const std::string& path);
+
+// --- the run's sound: mixed on the virtual clock, one tick of the simulated timer at a time
+
+constexpr int64_t SAMPLES_PER_TICK = int64_t{SOUND_SAMPLE_RATE} * VEXLO_TIMER_PERIOD_MS / 1000;
+
+const char* const WAVEFORM_NAMES[SOUND_WAVEFORM_COUNT] = {"sine", "square", "triangle", "sawtooth"};
+
+// Mixes the run's sound into the WAV up to `end` samples from the start.
+void mix_until(vexlo_run_record& run, int64_t end) {
+  int16_t block[4096];
+  while (run.wav_samples < end && run.wav_error.empty()) {
+    const int64_t n = std::min<int64_t>(end - run.wav_samples, 4096);
+    sound_mixer_render(run.mixer, block, n);
+    if (!wav_append(run.wav.file, block, n, &run.wav_error)) return;
+    run.wav_samples += n;
+  }
+}
+
+void on_sound(void* context, const SoundParams& params) {
+  auto& run = *static_cast<vexlo_run_record*>(context);
+  // Sounds start at the tick the program is in: the WAV is the same on every run.
+  const int64_t ticks = vexlo_state.timer_messages;
+  mix_until(run, ticks * SAMPLES_PER_TICK);
+  sound_mixer_start(run.mixer, params);
+  if (run.trace.file == nullptr) return;
+  const int64_t at_ms = ticks * VEXLO_TIMER_PERIOD_MS;
+  int written = 0;
+  if (params.kind == SOUND_NOISE) {
+    written = std::fprintf(
+        run.trace.file, "# sound %" PRId64 " ms noise %d Hz %d ms decay %d ms volume %d\n", at_ms,
+        params.frequency, params.duration_ms, params.decay_ms, params.volume);
+  } else if (params.kind == SOUND_SWEEP) {
+    written = std::fprintf(run.trace.file,
+                           "# sound %" PRId64 " ms sweep %s %d to %d Hz %d ms volume %d\n", at_ms,
+                           WAVEFORM_NAMES[params.waveform], params.frequency, params.end_frequency,
+                           params.duration_ms, params.volume);
+  } else {
+    written = std::fprintf(run.trace.file, "# sound %" PRId64 " ms tone %s %d Hz %d ms volume %d\n",
+                           at_ms, WAVEFORM_NAMES[params.waveform], params.frequency,
+                           params.duration_ms, params.volume);
+  }
+  if (written < 0) note_trace_error(run);
+}
+
+// At the end: the run's ticks, then what is still sounding, to its end.
+bool finish_wav(vexlo_run_record& run, std::string* error) {
+  mix_until(run, vexlo_state.timer_messages * SAMPLES_PER_TICK);
+  while (run.wav_error.empty() && sound_mixer_busy(run.mixer)) {
+    mix_until(run, run.wav_samples + SAMPLES_PER_TICK);
+  }
+  std::string why = run.wav_error;
+  if (why.empty() && wav_finish(run.wav.file, run.wav_samples, &why) &&
+      output_commit(run.wav, &why)) {
+    return true;
+  }
+  output_abort(run.wav);
+  *error = "cannot write " + output_name(run.wav_path) + ": " + why;
+  return false;
+}
+
 // The pump has run dry inside a wait: end the run if no event can come any more, or the script
 // has supplied its last one.
 void on_idle(void* context) {
@@ -200,8 +263,10 @@ bool check_frames_directory(const std::string& path, std::string* error) {
 bool open_files(vexlo_run_record& run, std::string* error) {
   struct stat script_info;
   if (!run.script.empty() && !open_script(run, &script_info, error)) return false;
-  const std::pair<const std::string*, OutputFile*> outputs[] = {
-      {&run.trace_path, &run.trace}, {&run.png, &run.png_out}, {&run.text_png, &run.text_png_out}};
+  const std::pair<const std::string*, OutputFile*> outputs[] = {{&run.trace_path, &run.trace},
+                                                                {&run.png, &run.png_out},
+                                                                {&run.text_png, &run.text_png_out},
+                                                                {&run.wav_path, &run.wav}};
   if (!run.script.empty()) {
     for (const auto& [path, out] : outputs) {
       if (output_names_file(*path, script_info)) {
@@ -216,6 +281,11 @@ bool open_files(vexlo_run_record& run, std::string* error) {
       *error = "cannot write " + output_name(*path) + ": " + why;
       return false;
     }
+  }
+  std::string why;
+  if (run.wav.file != nullptr && !wav_begin(run.wav.file, &why)) {
+    *error = "cannot write " + output_name(run.wav_path) + ": " + why;
+    return false;
   }
   // Last, as it may make the directory: a run refused for another file leaves none behind.
   return run.frames.empty() || check_frames_directory(run.frames, error);
@@ -250,6 +320,7 @@ int vexlo_host_run_begin(const vexlo_run_options* options, char* error, size_t e
   run.frames = text_or_empty(options->frames);
   run.text_png = text_or_empty(options->text_png);
   run.max_events = options->max_events;
+  run.wav_path = text_or_empty(options->wav);
 
   std::string failure;
   if (!open_files(run, &failure)) {
@@ -263,7 +334,11 @@ int vexlo_host_run_begin(const vexlo_run_options* options, char* error, size_t e
   if (run.trace.file != nullptr) vexlo_state.hooks.draw_call = &on_draw_call;
   vexlo_state.hooks.wait_begin = &on_wait_begin;
   vexlo_state.hooks.event_returned = &on_event_returned;
+  // The sounds go into the trace only when the run asks for its sound: a run that does not
+  // traces as it always has.
+  if (run.wav.file != nullptr) vexlo_state.hooks.sound = &on_sound;
   vexlo_state.hooks.context = &run;
+  if (options->mute != 0) vexlo_state.sound_on = 0;
   return 1;
 }
 
@@ -290,6 +365,10 @@ int vexlo_host_run_end(char* error, size_t error_size) {
     }
   }
   if (!run.frame_error.empty()) note(run.frame_error);
+  if (run.wav.file != nullptr) {
+    std::string wav_error;
+    if (!finish_wav(run, &wav_error)) note(wav_error);
+  }
   std::string png_error;
   vexlo_settle_picture();
   if (run.png_out.file != nullptr &&
@@ -345,6 +424,8 @@ void vexlo_run_from_environment() {
   options.frames = run.frames.c_str();
   options.text_png = run.text_png.c_str();
   options.max_events = run.max_events;
+  options.wav = run.wav.c_str();
+  options.mute = run.mute ? 1 : 0;
   char error[1024];
   if (vexlo_host_run_begin(&options, error, sizeof error) == 0) {
     std::fprintf(stderr, "vexlo-run: %s\n", error);

@@ -12,6 +12,7 @@ const PlatformMenuItem RUN_MENU_ITEMS[] = {
     {"Advance one &frame\tCtrl+F", VEXLO_CMD_ADVANCE_FRAME, false, false, false},
     {nullptr, 0, false, false, false},
     {"&Logging\tCtrl+L", VEXLO_CMD_LOGGING, true, true, false},
+    {"&Sound\tCtrl+S", VEXLO_CMD_SOUND, true, true, false},
     {nullptr, 0, false, false, false},
     {"&Record Script\tCtrl+R", VEXLO_CMD_RECORD_SCRIPT, true, false, false},
     {"&Playback Script\tCtrl+P", VEXLO_CMD_PLAYBACK_SCRIPT, true, false, false},
@@ -53,6 +54,9 @@ void vexlo_run_command(int32_t id) {
       if (windows_exist()) {
         vexlo_state.window_system->check_menu_item(VEXLO_CMD_LOGGING, vexlo_state.logging != 0);
       }
+      break;
+    case VEXLO_CMD_SOUND:
+      vexlo_sound_toggle();
       break;
     case VEXLO_CMD_RECORD_SCRIPT:
       vexlo_script_toggle_record();

@@ -63,6 +63,9 @@ struct vexlo_run_options {
   const char* frames;   /* directory: the picture after each handled event */
   const char* text_png; /* the text window at the end */
   int64_t max_events;   /* quit once this many events have been returned */
+  const char* wav;      /* the sound of the whole run on its clock; the trace then gets a
+                           comment line for every sound started */
+  int32_t mute;         /* non-zero: sound switched off from the start */
 };
 
 /* Resets the kit, checks the files (a script that cannot be read, an output that cannot be

@@ -14,6 +14,8 @@
 #include "kit/redraw_cache.h"
 #include "platform/font.h"
 #include "platform/output_file.h"
+#include "platform/sound_device.h"
+#include "platform/sound_mixer.h"
 #include "platform/surface.h"
 #include "platform/window_system.h"
 
@@ -28,6 +30,7 @@ enum {
   VEXLO_CMD_PLAY_ONE_SCRIPT = 7,
   VEXLO_CMD_QUIT = 8,
   VEXLO_CMD_GRAYED = 9,
+  VEXLO_CMD_SOUND = 10,
 };
 
 enum {
@@ -44,6 +47,8 @@ struct vexlo_hooks {
   void (*wait_begin)(void* context) = nullptr;
   // Every event vexlo_next_event returns, with what it returns.
   void (*event_returned)(void* context, int32_t kind, int32_t x, int32_t y, char key) = nullptr;
+  // Every sound started while sound is on, after its corrections.
+  void (*sound)(void* context, const SoundParams& params) = nullptr;
   void* context = nullptr;
 };
 
@@ -56,12 +61,17 @@ struct vexlo_run_record {
   std::string png;
   std::string frames;
   std::string text_png;
+  std::string wav_path;
   int64_t max_events = 0;
   FILE* script_file = nullptr;  // opened and checked before the run, played from its first wait
   // Written beside their targets and put in place when the run ends (platform/output_file.h).
   OutputFile trace;
   OutputFile png_out;
   OutputFile text_png_out;
+  OutputFile wav;
+  SoundMixer mixer;         // the run's sounds, mixed on its virtual clock into the WAV
+  int64_t wav_samples = 0;  // samples written
+  std::string wav_error;
   int64_t waits = 0;
   int64_t events_returned = 0;
   bool quit_posted = false;
@@ -91,6 +101,7 @@ struct vexlo_state_record {
   int32_t step_requested = 0;
   int32_t quit_requested = 0;
   int32_t timer_ticked = 0;
+  int64_t timer_messages = 0;  // since start-up: the clock of a headless run's sound
   int32_t ctrl_down = 0;
   int32_t event_kind = -1;
   int32_t event_x = 0;
@@ -115,6 +126,11 @@ struct vexlo_state_record {
   bool script_file_created = false;  // the recorder made the file: removed if nothing is written
   int64_t script_file_end = -1;      // bytes of whole lines recorded; -1 before the first write
   std::string script_path = "VEXLO.SCR";
+
+  // Sound.
+  int32_t sound_on = 1;
+  std::unique_ptr<SoundDevice> sound_device;  // opened while sound is on with real windows
+  bool sound_device_wanted = false;           // the real windows are open: a device may be opened
 
   vexlo_hooks hooks;
   vexlo_run_record run;
@@ -150,6 +166,12 @@ void vexlo_report(const char* reason, const char* format, ...)
 // Whether text of the face can be drawn; the first time no font can be loaded, the kit says so
 // once (kit/draw.cpp).
 bool vexlo_font_ready(FontFace face);
+
+// Once the real windows are open: opens the sound device if sound is on, without waiting for it
+// (kit/sound.cpp).
+void vexlo_sound_windows_opened();
+// The Run menu's Sound command (kit/sound.cpp).
+void vexlo_sound_toggle();
 
 // Handlers of the platform's messages (kit/windows.cpp), also the dispatch target.
 void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b);

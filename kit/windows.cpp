@@ -24,6 +24,7 @@ constexpr Accelerator ACCELERATORS[] = {
     {'F', VEXLO_CMD_ADVANCE_FRAME},   {'L', VEXLO_CMD_LOGGING},
     {'R', VEXLO_CMD_RECORD_SCRIPT},   {'P', VEXLO_CMD_PLAYBACK_SCRIPT},
     {'O', VEXLO_CMD_PLAY_ONE_SCRIPT}, {'Q', VEXLO_CMD_QUIT},
+    {'S', VEXLO_CMD_SOUND},
 };
 
 void present_picture_if_dirty() {
@@ -88,6 +89,7 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
       break;
     case PLATFORM_MSG_TIMER:
       vexlo_state.timer_ticked = 1;
+      vexlo_state.timer_messages += 1;
       break;
     case PLATFORM_MSG_DESTROY:
       ws.post_quit();
@@ -140,6 +142,7 @@ bool open_window_system() {
   // Only the kit reads the picture of windows it opened itself, and it settles it first.
   vexlo_set_redraw_cache(true);
   vexlo_run_windows_opened();
+  if (kind == PLATFORM_WINDOWS_REAL) vexlo_sound_windows_opened();
   return true;
 }
 
@@ -169,6 +172,8 @@ int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /
   layout.show_mode = show_mode;
   ws->create_windows(layout);
   vexlo_state.graphics_window_created = true;
+  // The menu's table shows sound on; a program may have switched it off before start-up.
+  if (vexlo_state.sound_on == 0) ws->check_menu_item(VEXLO_CMD_SOUND, false);
 
   surface_init(vexlo_state.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, 0);
   ws->show_windows();

@@ -14,22 +14,24 @@ namespace {
 
 // Everything a command may change.
 struct KitFlags {
-  int32_t animating, step_requested, logging, recording, playing_back, play_one_requested;
-  bool check4, check5, check6, text_visible;
+  int32_t animating, step_requested, logging, recording, playing_back, play_one_requested, sound_on;
+  bool check4, check5, check6, check10, text_visible;
   size_t queued;
   bool operator==(const KitFlags& o) const {
     return std::tie(animating, step_requested, logging, recording, playing_back, play_one_requested,
-                    check4, check5, check6, text_visible, queued) ==
-           std::tie(o.animating, o.step_requested, o.logging, o.recording, o.playing_back,
-                    o.play_one_requested, o.check4, o.check5, o.check6, o.text_visible, o.queued);
+                    sound_on, check4, check5, check6, check10, text_visible,
+                    queued) == std::tie(o.animating, o.step_requested, o.logging, o.recording,
+                                        o.playing_back, o.play_one_requested, o.sound_on, o.check4,
+                                        o.check5, o.check6, o.check10, o.text_visible, o.queued);
   }
 };
 
 std::ostream& operator<<(std::ostream& out, const KitFlags& f) {
   return out << "{animating " << f.animating << ", step " << f.step_requested << ", logging "
              << f.logging << ", recording " << f.recording << ", playing_back " << f.playing_back
-             << ", play_one " << f.play_one_requested << ", checks " << f.check4 << f.check5
-             << f.check6 << ", text visible " << f.text_visible << ", queued " << f.queued << "}";
+             << ", play_one " << f.play_one_requested << ", sound " << f.sound_on << ", checks "
+             << f.check4 << f.check5 << f.check6 << f.check10 << ", text visible " << f.text_visible
+             << ", queued " << f.queued << "}";
 }
 
 KitFlags flags(const SimWindowSystem& sim) {
@@ -40,9 +42,11 @@ KitFlags flags(const SimWindowSystem& sim) {
           s.recording,
           s.playing_back,
           s.play_one_requested,
+          s.sound_on,
           sim.menu_checked(VEXLO_CMD_LOGGING),
           sim.menu_checked(VEXLO_CMD_RECORD_SCRIPT),
           sim.menu_checked(VEXLO_CMD_PLAYBACK_SCRIPT),
+          sim.menu_checked(VEXLO_CMD_SOUND),
           sim.text_window_visible(),
           sim.queued()};
 }
@@ -60,6 +64,7 @@ TEST(RunMenu, WindowCarriesItemsInOrderWithInitialStates) {
       {"Advance one &frame\tCtrl+F", 3, false, false, false},
       {nullptr, 0, false, false, false},
       {"&Logging\tCtrl+L", 4, true, true, false},
+      {"&Sound\tCtrl+S", 10, true, true, false},
       {nullptr, 0, false, false, false},
       {"&Record Script\tCtrl+R", 5, true, false, false},
       {"&Playback Script\tCtrl+P", 6, true, false, false},
@@ -138,6 +143,16 @@ const CommandCase COMMANDS[] = {
        f.logging = 1;
        f.check4 = true;
      }},
+    {"SoundSwitchesFlagAndMarkOff", VEXLO_CMD_SOUND, running,
+     [](KitFlags& f) {
+       f.sound_on = 0;
+       f.check10 = false;
+     }},
+    {"SoundSwitchesFlagAndMarkOn", VEXLO_CMD_SOUND, [] { vexlo_set_sound(0); },
+     [](KitFlags& f) {
+       f.sound_on = 1;
+       f.check10 = true;
+     }},
     {"RecordStartsRecording", VEXLO_CMD_RECORD_SCRIPT, running,
      [](KitFlags& f) {
        f.recording = 1;
@@ -201,6 +216,7 @@ const AcceleratorCase ACCELERATORS[] = {
     {'f', VEXLO_CMD_ADVANCE_FRAME},   {'l', VEXLO_CMD_LOGGING},
     {'r', VEXLO_CMD_RECORD_SCRIPT},   {'p', VEXLO_CMD_PLAYBACK_SCRIPT},
     {'o', VEXLO_CMD_PLAY_ONE_SCRIPT}, {'q', VEXLO_CMD_QUIT},
+    {'s', VEXLO_CMD_SOUND},
 };
 
 // Delivers every queued message to the kit's handlers, as the event wait's message step does.
@@ -252,7 +268,7 @@ TEST(RunMenu, LetterWithoutCtrlRunsNoCommand) {
   KitSession session;
   running();
   const KitFlags before = flags(session.sim());
-  for (char letter : std::string("afhloprq")) {
+  for (char letter : std::string("afhloprqs")) {
     PlatformMessage down;
     down.kind = PLATFORM_MSG_KEY_DOWN;
     down.a = letter - 'a' + 'A';

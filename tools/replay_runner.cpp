@@ -14,6 +14,8 @@ int replay_run(const RunOptions& options, std::string* error) {
   run.frames = options.frames.c_str();
   run.text_png = options.text_png.c_str();
   run.max_events = options.max_events;
+  run.wav = options.wav.c_str();
+  run.mute = options.mute ? 1 : 0;
   char reason[1024];
   if (vexlo_host_run_begin(&run, reason, sizeof reason) == 0) {
     *error = reason;

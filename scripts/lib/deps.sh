@@ -3,7 +3,7 @@
 
 # To build and play.
 ZK_PLAY_PACKAGES="build-essential cmake pkg-config libgtk-3-dev libfontconfig-dev libfreetype-dev \
-libpng-dev fonts-dejavu-core fonts-liberation"
+libpng-dev libopenal-dev fonts-dejavu-core fonts-liberation"
 # To build and run every test: the real-window tests run under Xvfb and are driven by xdotool;
 # the fuzz targets need clang with its runtimes; faketime fixes the real program's clock; man-db
 # renders the man pages to check them; cairo is the peer of the rasterizer's frame benchmark

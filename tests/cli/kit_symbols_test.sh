@@ -22,11 +22,16 @@ vexlo_draw_text
 vexlo_draw_triangle
 vexlo_message
 vexlo_next_event
+vexlo_play_noise
+vexlo_play_sweep
+vexlo_play_tone
 vexlo_set_animation
 vexlo_set_logging
 vexlo_set_program_identity
+vexlo_set_sound
 vexlo_set_text_window_visible
 vexlo_shutdown
+vexlo_sound_on
 vexlo_startup
 vexlo_time"
 

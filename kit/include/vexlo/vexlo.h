@@ -125,6 +125,30 @@ VEXLO_API int vexlo_draw_text(int32_t colour, int32_t x, int32_t y, int32_t size
 VEXLO_API int vexlo_draw_formatted_text(int32_t colour, int32_t x, int32_t y, int32_t size,
                                         const char* format, ...) VEXLO_PRINTF(5, 6);
 
+/* --- sound ---
+ * Every sound is synthesised by the kit: nothing to load. Each call starts its sound at once and
+ * returns at once; sounds started together play together. Bad arguments are corrected and
+ * reported in the message store. Without a sound output (no sound server, or a headless run) the
+ * kit plays nothing and says so once. Each returns 1. */
+
+/* Waveforms of tones and sweeps. */
+enum { VEXLO_SINE = 0, VEXLO_SQUARE = 1, VEXLO_TRIANGLE = 2, VEXLO_SAWTOOTH = 3 };
+
+/* A tone of frequency Hz (20..20000) for duration ms (0..5000), at volume 0..100. */
+VEXLO_API int vexlo_play_tone(int32_t waveform, int32_t frequency, int32_t duration,
+                              int32_t volume);
+/* A tone gliding evenly in pitch from start_frequency to end_frequency Hz. */
+VEXLO_API int vexlo_play_sweep(int32_t waveform, int32_t start_frequency, int32_t end_frequency,
+                               int32_t duration, int32_t volume);
+/* A burst of noise, darker the lower frequency (its low-pass cut-off, Hz), whose level halves
+ * every decay ms (0..5000; 0 keeps it level). */
+VEXLO_API int vexlo_play_noise(int32_t frequency, int32_t duration, int32_t decay, int32_t volume);
+/* Switches sound on (non-zero) or off, as the Run menu's Sound does; may be called before
+ * start-up. Returns 1 if sound was on before the call. */
+VEXLO_API int vexlo_set_sound(int32_t on);
+/* 1 while sound is on, else 0. */
+VEXLO_API int vexlo_sound_on(void);
+
 /* --- messages and the palette --- */
 
 /* Formats one message (printf-style) into the store of the last 25, which the text window

@@ -1,0 +1,131 @@
+// The sound device on OpenAL: each sound is synthesised whole into a buffer and played on a
+// source of its own, so OpenAL mixes them and no refill is ever due. On the desktop (OpenAL
+// Soft) the device is opened on a thread of its own, as a sound server may take its time to
+// answer; in the page (Emscripten's OpenAL over Web Audio) opening only makes the audio context,
+// which the page resumes at the first click or key.
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
+
+#include "platform/sound_device.h"
+
+namespace {
+
+constexpr int SOURCES = 16;
+
+enum DeviceState { OPENING, OPEN, FAILED };
+
+class OpenAlSoundDevice final : public SoundDevice {
+ public:
+  OpenAlSoundDevice() {
+#ifdef __EMSCRIPTEN__
+    open();
+#else
+    opener_ = std::thread([this] { open(); });
+#endif
+  }
+
+  ~OpenAlSoundDevice() override {
+#ifndef __EMSCRIPTEN__
+    if (opener_.joinable()) opener_.join();
+#endif
+    if (state_.load() != OPEN) return;
+    for (ALuint source : sources_) alSourceStop(source);
+    alDeleteSources(SOURCES, sources_.data());
+    alDeleteBuffers(SOURCES, buffers_.data());
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
+    alcCloseDevice(device_);
+  }
+
+  void play(const SoundParams& params) override {
+    if (state_.load(std::memory_order_acquire) != OPEN) return;
+    const int64_t length = sound_length(params);
+    if (length <= 0) return;
+    SoundVoice voice = sound_voice_start(params);
+    mixed_.assign(static_cast<size_t>(length), 0.0f);
+    sound_voice_add(voice, mixed_.data(), length);
+    samples_.resize(mixed_.size());
+    for (size_t i = 0; i < mixed_.size(); ++i) {
+      samples_[i] = static_cast<int16_t>(mixed_[i] * 32767.0f);
+    }
+    // A free source, else the one whose sound started longest ago.
+    int slot = -1;
+    for (int i = 0; i < SOURCES && slot < 0; ++i) {
+      ALint playing = 0;
+      alGetSourcei(sources_[i], AL_SOURCE_STATE, &playing);
+      if (playing != AL_PLAYING) slot = i;
+    }
+    if (slot < 0) slot = oldest_;
+    oldest_ = (slot + 1) % SOURCES;
+    const ALuint source = sources_[slot];
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alBufferData(buffers_[slot], AL_FORMAT_MONO16, samples_.data(),
+                 static_cast<ALsizei>(samples_.size() * sizeof(int16_t)), SOUND_SAMPLE_RATE);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[slot]));
+    alSourcePlay(source);
+  }
+
+  bool take_failure(std::string* reason) override {
+    if (state_.load(std::memory_order_acquire) != FAILED || failure_taken_) return false;
+    failure_taken_ = true;
+    *reason = failure_;
+    return true;
+  }
+
+ private:
+  void open() {
+    device_ = alcOpenDevice(nullptr);
+    if (device_ == nullptr) return fail("no sound output could be opened");
+    context_ = alcCreateContext(device_, nullptr);
+    if (context_ == nullptr || alcMakeContextCurrent(context_) == ALC_FALSE) {
+      if (context_ != nullptr) alcDestroyContext(context_);
+      alcCloseDevice(device_);
+      return fail("the sound output refused to play");
+    }
+    alGenSources(SOURCES, sources_.data());
+    alGenBuffers(SOURCES, buffers_.data());
+    if (alGetError() != AL_NO_ERROR) {
+      alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context_);
+      alcCloseDevice(device_);
+      return fail("the sound output has no room for the kit's sounds");
+    }
+    for (ALuint source : sources_) alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    state_.store(OPEN, std::memory_order_release);
+  }
+
+  void fail(const char* reason) {
+    failure_ = reason;
+    state_.store(FAILED, std::memory_order_release);
+  }
+
+  std::atomic<int> state_{OPENING};
+  std::string failure_;  // written before the state says FAILED
+  bool failure_taken_ = false;
+  ALCdevice* device_ = nullptr;
+  ALCcontext* context_ = nullptr;
+  std::array<ALuint, SOURCES> sources_{};
+  std::array<ALuint, SOURCES> buffers_{};
+  int oldest_ = 0;
+  std::vector<float> mixed_;
+  std::vector<int16_t> samples_;
+#ifndef __EMSCRIPTEN__
+  std::thread opener_;
+#endif
+};
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> sound_device_open() {
+  return std::make_unique<OpenAlSoundDevice>();
+}

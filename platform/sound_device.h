@@ -1,0 +1,24 @@
+// The sound boundary: where the kit's sounds go to be heard. One implementation,
+// platform/openal (OpenAL Soft on the desktop, Emscripten's OpenAL over Web Audio in the page);
+// a headless run has none and mixes into its WAV instead.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/sound_synth.h"
+
+class SoundDevice {
+ public:
+  virtual ~SoundDevice() = default;
+  // Starts the sound now and returns at once; nothing is heard while the device is not open
+  // (yet, or ever).
+  virtual void play(const SoundParams& params) = 0;
+  // Once the device has turned out not to open: true, once, with the reason.
+  virtual bool take_failure(std::string* reason) = 0;
+};
+
+// Opens the desktop's (or the page's) sound output without waiting for it: the device is opened
+// beside the program where it can be, and plays once it is there. nullptr in a build without
+// sound output.
+std::unique_ptr<SoundDevice> sound_device_open();

@@ -1,0 +1,6 @@
+// A build without a display has nobody to hear a sound: no device.
+#include "platform/sound_device.h"
+
+std::unique_ptr<SoundDevice> sound_device_open() {
+  return nullptr;
+}
