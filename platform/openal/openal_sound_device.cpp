@@ -9,9 +9,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+
 #include <thread>
 #endif
 
@@ -23,13 +26,38 @@ constexpr int SOURCES = 16;
 
 enum DeviceState { OPENING, OPEN, FAILED };
 
+#ifndef __EMSCRIPTEN__
+// ALSA's own error handler prints a paragraph on standard error when a machine has no sound card;
+// the kit says it once, in its own words. The handler is ALSA's documented way to take them.
+void quiet_alsa_errors(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  // The library OpenAL Soft loads for its ALSA output, if this machine has it.
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(&quiet_alsa_errors);
+  }
+  // Kept loaded: OpenAL Soft uses the same library, and the handler lives in it.
+}
+#endif
+
 class OpenAlSoundDevice final : public SoundDevice {
  public:
   OpenAlSoundDevice() {
 #ifdef __EMSCRIPTEN__
     open();
 #else
-    opener_ = std::thread([this] { open(); });
+    // OpenAL Soft's log says on standard error what the kit says in its message store. Set here,
+    // before the thread, as the environment is not to be changed while another thread reads it;
+    // a user's own choice of log level stays.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    opener_ = std::thread([this] {
+      quiet_alsa();
+      open();
+    });
 #endif
   }
 
