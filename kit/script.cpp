@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"
@@ -44,19 +45,42 @@ bool clear_nonblocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// Removes the file at path only while it is still the file fd has open: a file put at that name
+// by someone else since is theirs.
+void remove_if_still(int fd, const char* path) {
+  struct stat opened;
+  struct stat named;
+  if (fstat(fd, &opened) == 0 && lstat(path, &named) == 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino) {
+    unlink(path);
+  }
+}
+
+// Whether a missing script could be made: its directory is writable. Sets errno when not.
+bool directory_allows_creation(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const std::string directory =
+      slash == nullptr ? "." : std::string(path, slash == path ? 1 : slash - path);
+  return faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 // Opens the script for a recording and locks it, so that a second recorder of the same file is
-// refused instead of writing over the first. The file is emptied only by the first write: a
-// recording with no event leaves an earlier script as it was, and a file made here for it is
-// removed again (vexlo_script_close).
-bool open_for_writing() {
+// refused instead of writing over the first. With create false nothing is made or kept open: the
+// Record command checks that the file can be recorded, so the check mark goes on only for a file
+// really recorded, and the first write opens it, making it if it is missing. The file is emptied
+// only by the first write: a recording with no event leaves an earlier script as it was.
+bool open_for_writing(bool create) {
   if (vexlo_state.script_file != nullptr) return true;
   const char* path = vexlo_state.script_path.c_str();
-  bool created = true;
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) {
-    created = false;
-    fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  bool created = false;
+  int fd = -1;
+  if (create) {
+    fd = open(path, flags | O_CREAT | O_EXCL, 0666);
+    created = fd >= 0;
   }
+  if (fd < 0 && (!create || errno == EEXIST)) fd = open(path, flags);
+  if (fd < 0 && !create && errno == ENOENT && directory_allows_creation(path)) return true;
   if (fd < 0) {
     vexlo_report(std::strerror(errno), "Cannot open script file %s for writing\n", path);
     return false;
@@ -64,6 +88,7 @@ bool open_for_writing() {
   const char* reason = unusable_reason(fd);
   if (reason == nullptr && flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
+      if (created) remove_if_still(fd, path);
       close(fd);
       vexlo_report(nullptr, "Script file %s is in use by another recording\n", path);
       return false;
@@ -71,10 +96,14 @@ bool open_for_writing() {
     reason = std::strerror(errno);
   }
   if (reason == nullptr && !clear_nonblocking(fd)) reason = std::strerror(errno);
+  if (reason == nullptr && !create) {
+    close(fd);
+    return true;
+  }
   FILE* file = reason == nullptr ? fdopen(fd, "w") : nullptr;
   if (file == nullptr) {
     if (reason == nullptr) reason = std::strerror(errno);
-    if (created) unlink(path);
+    if (created) remove_if_still(fd, path);
     close(fd);
     vexlo_report(reason, "Cannot open script file %s for writing\n", path);
     return false;
@@ -113,7 +142,7 @@ void fail_recording(int error) {
 // half a line: a short or failed write is cut back and ends the recording.
 __attribute__((format(printf, 1, 2))) void write_line(const char* format, ...) {
   if (!vexlo_state.recording && !vexlo_state.script_file_writing) return;
-  if (!open_for_writing()) {
+  if (!open_for_writing(true)) {
     stop_recording();
     return;
   }
@@ -144,16 +173,18 @@ __attribute__((format(printf, 1, 2))) void write_line(const char* format, ...) {
   vexlo_state.script_file_end += length;
 }
 
+// The count is taken first: a write that fails ends the recording, which writes no count again.
 void write_pending_periodic() {
-  if (vexlo_state.periodic_count > 0)
-    write_line("VEXLO_PERIODIC(%d);\n", vexlo_state.periodic_count);
+  const int32_t count = vexlo_state.periodic_count;
   vexlo_state.periodic_count = 0;
+  if (count > 0) write_line("VEXLO_PERIODIC(%d);\n", count);
 }
 
 void stop_recording() {
+  // The file may not be open yet: a recording of periodic events only is written now.
+  if (vexlo_state.recording || vexlo_state.script_file_writing) write_pending_periodic();
   vexlo_state.recording = 0;
   check_item(VEXLO_CMD_RECORD_SCRIPT, false);
-  if (vexlo_state.script_file_writing) write_pending_periodic();
   vexlo_state.periodic_count = 0;
   vexlo_script_close();
 }
@@ -359,8 +390,8 @@ void vexlo_script_toggle_record() {
     vexlo_script_close();
   }
   vexlo_state.periodic_count = 0;
-  // The check mark goes on only for a file that is really being recorded.
-  if (!open_for_writing()) return;
+  // The check mark goes on only for a file that can really be recorded.
+  if (!open_for_writing(false)) return;
   vexlo_state.recording = 1;
   check_item(VEXLO_CMD_RECORD_SCRIPT, true);
 }
@@ -387,10 +418,10 @@ void vexlo_script_play_one() {
 
 void vexlo_script_close() {
   if (vexlo_state.script_file != nullptr) {
-    // A file made for a recording that wrote nothing goes again (still under its lock).
+    // A file made by a recording whose first line failed goes again (still under its lock).
     if (vexlo_state.script_file_writing && vexlo_state.script_file_created &&
-        vexlo_state.script_file_end < 0) {
-      unlink(vexlo_state.script_path.c_str());
+        vexlo_state.script_file_end <= 0) {
+      remove_if_still(fileno(vexlo_state.script_file), vexlo_state.script_path.c_str());
     }
     // Closing releases the recording's lock.
     std::fclose(vexlo_state.script_file);

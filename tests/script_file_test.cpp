@@ -245,6 +245,97 @@ TEST_F(ScriptFileTest, TheLockIsReleasedWhenTheRecordingEnds) {
   EXPECT_EQ(read_file("VEXLO.SCR"), "VEXLO_KBD(49);\n");
 }
 
+// --- what a recording makes and removes: only its own file, only when it writes ---
+
+// One step of a recording case: a command, an event, or something done from outside.
+struct RecordingStep {
+  enum Kind { RECORD, KEY, PERIODIC, OUTSIDE_WRITE, OUTSIDE_REPLACE, NO_FILE_SIZE } kind;
+  const char* bytes;  // what the outside writes or moves into place
+};
+
+struct RecordingCase {
+  const char* name;
+  const char* before;  // the file before the steps, or null for none
+  std::vector<RecordingStep> steps;
+  const char* left;  // what is at the path afterwards (see what_is_there)
+};
+
+using RS = RecordingStep;
+const RecordingCase RECORDING_CASES[] = {
+    {"StartAndStopMakeNoFile", nullptr, {{RS::RECORD}, {RS::RECORD}}, "missing"},
+    {"StartAndStopKeepAnEarlierScript", SCRIPT, {{RS::RECORD}, {RS::RECORD}}, SCRIPT},
+    {"FileWrittenFromOutsideIsKept",
+     nullptr,
+     {{RS::RECORD}, {RS::OUTSIDE_WRITE, "mine\n"}, {RS::RECORD}},
+     "mine\n"},
+    {"FileMovedIntoPlaceFromOutsideIsKept",
+     SCRIPT,
+     {{RS::RECORD}, {RS::OUTSIDE_REPLACE, "mine\n"}, {RS::RECORD}},
+     "mine\n"},
+    {"FirstEventMakesTheFile", nullptr, {{RS::RECORD}, {RS::KEY}}, "VEXLO_KBD(49);\n"},
+    {"FirstEventWritesTheFileThenAtTheName",
+     nullptr,
+     {{RS::RECORD}, {RS::OUTSIDE_REPLACE, "mine\n"}, {RS::KEY}, {RS::RECORD}},
+     "VEXLO_KBD(49);\n"},
+    {"PeriodicEventsOnlyAreWrittenAtTheStop",
+     nullptr,
+     {{RS::RECORD}, {RS::PERIODIC}, {RS::PERIODIC}, {RS::RECORD}},
+     "VEXLO_PERIODIC(2);\n"},
+    {"FailedFirstLineRemovesTheFileItMade",
+     nullptr,
+     {{RS::RECORD}, {RS::NO_FILE_SIZE}, {RS::KEY}},
+     "missing"},
+};
+
+void PrintTo(const RecordingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RecordingCaseTest : public ScriptFileTest,
+                          public ::testing::WithParamInterface<RecordingCase> {};
+
+TEST_P(RecordingCaseTest, MakesAndRemovesOnlyItsOwnFile) {
+  const RecordingCase& c = GetParam();
+  if (c.before != nullptr) write_file("VEXLO.SCR", c.before);
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  testing::internal::CaptureStderr();
+  for (const RecordingStep& step : c.steps) {
+    switch (step.kind) {
+      case RS::RECORD:
+        vexlo_run_command(VEXLO_CMD_RECORD_SCRIPT);
+        break;
+      case RS::KEY:
+        vexlo_script_write_event(VEXLO_KBD, 0, 0, '1');
+        break;
+      case RS::PERIODIC:
+        vexlo_script_write_event(VEXLO_PERIODIC, 0, 0, 0);
+        break;
+      case RS::OUTSIDE_WRITE:
+        write_file("VEXLO.SCR", step.bytes);
+        break;
+      case RS::OUTSIDE_REPLACE:
+        write_file("mine", step.bytes);
+        ASSERT_EQ(rename("mine", "VEXLO.SCR"), 0);
+        break;
+      case RS::NO_FILE_SIZE: {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        break;
+      }
+    }
+  }
+  testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(what_is_there(dir_ / "VEXLO.SCR"), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecordingCaseTest, ::testing::ValuesIn(RECORDING_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- a full disk: the recording ends with a message and keeps its whole lines ---
 
 struct FullDisk {

@@ -164,9 +164,9 @@ TEST_F(ScriptTest, UnwritableScriptEndsTheRecordingAndLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST_F(ScriptTest, RecordingThatWritesNothingRemovesTheFileItMade) {
+TEST_F(ScriptTest, RecordingThatWritesNothingMakesNoFile) {
   vexlo_script_toggle_record();
-  EXPECT_TRUE(std::filesystem::exists("VEXLO.SCR"));  // made, and locked, for the recording
+  EXPECT_FALSE(std::filesystem::exists("VEXLO.SCR"));  // made by the first write only
   write_events({{VEXLO_QUIT, 0, 0, 0}});
   vexlo_script_toggle_record();
   EXPECT_FALSE(std::filesystem::exists("VEXLO.SCR"));
@@ -339,7 +339,7 @@ TEST_F(ScriptTest, RecordingDuringPlaybackStartsANewScript) {
   ASSERT_EQ(vexlo_state.periodic_count, 4);
   vexlo_script_toggle_record();
   EXPECT_EQ(vexlo_state.playing_back, 0);
-  EXPECT_TRUE(vexlo_state.script_file_writing);  // the playback's file is closed, a new one open
+  EXPECT_EQ(vexlo_state.script_file, nullptr);  // the playback's file is closed
   write_events({periodic(), kbd('z')});
   vexlo_script_toggle_record();
   // The playback's remaining four periodic events do not leak into the recording.
