@@ -19,7 +19,9 @@ constexpr int32_t CLIENT_HEIGHT = 501;
 
 void vexlo_host_choose_window_system(int32_t kind, int64_t start_seconds) {
   vexlo_state.chosen_window_system = kind;
-  vexlo_state.chosen_start_seconds = start_seconds;
+  vexlo_state.chosen_run = RunOptions();
+  vexlo_state.chosen_run.time = start_seconds;
+  vexlo_state.chosen_run_sink = nullptr;
 }
 
 void vexlo_host_set_script_path(const char* path) {

@@ -20,11 +20,6 @@ void vexlo_reset_state() {
     line = nullptr;
   }
   vexlo_script_close();
-  vexlo_run_record& run = vexlo_state.run;
-  if (run.script_file != nullptr) std::fclose(run.script_file);
-  // A run that did not end leaves its targets as they were.
-  for (OutputFile* out : {&run.trace, &run.png_out, &run.text_png_out, &run.wav})
-    output_abort(*out);
   vexlo_state = vexlo_state_record();
 }
 

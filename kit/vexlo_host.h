@@ -19,8 +19,9 @@ enum {
 };
 
 /* Chooses the window system that the next vexlo_startup opens; the simulated one's calendar time
- * starts at start_seconds. Without this call start-up opens the simulated windows when the
- * environment of vexlo-run asks for them, and the real ones otherwise. */
+ * starts at start_seconds, and its run ends as vexlo-run's does, with nothing written. Without
+ * this call start-up opens the simulated windows when the environment of vexlo-run asks for them,
+ * and the real ones otherwise. */
 void vexlo_host_choose_window_system(int32_t kind, int64_t start_seconds);
 
 /* The script file that Record and Playback use from now on, instead of "VEXLO.SCR" in the
@@ -52,29 +53,6 @@ int vexlo_host_write_picture_png_file(FILE* file, char* error, size_t error_size
  * corner, such as an icon, alone. */
 int vexlo_host_write_picture_corner_png_file(FILE* file, int32_t width, int32_t height, char* error,
                                              size_t error_size);
-
-/* A headless run: the simulated windows, an optional script played from the first event wait,
- * and the requested outputs. Names are copied. A null or empty name asks for nothing. */
-struct vexlo_run_options {
-  int64_t time;         /* calendar time in seconds the program sees */
-  const char* script;   /* played back from the first event wait */
-  const char* trace;    /* every drawing call, and a marker line for each event returned */
-  const char* png;      /* the graphics window's picture when the program ended */
-  const char* frames;   /* directory: the picture after each handled event */
-  const char* text_png; /* the text window at the end */
-  int64_t max_events;   /* quit once this many events have been returned */
-  const char* wav;      /* the sound of the whole run on its clock; the trace then gets a
-                           comment line for every sound started */
-  int32_t mute;         /* non-zero: sound switched off from the start */
-};
-
-/* Resets the kit, checks the files (a script that cannot be read, an output that cannot be
- * written) and prepares the run; the program's vexlo_startup then opens the simulated windows.
- * Returns 1, or 0 with one line in error. */
-int vexlo_host_run_begin(const struct vexlo_run_options* options, char* error, size_t error_size);
-/* After the program has returned: writes the pictures, closes the trace and resets the kit.
- * Returns 1, or 0 with one line in error for the first output that could not be written. */
-int vexlo_host_run_end(char* error, size_t error_size);
 
 /* Puts the kit back to its state before start-up, releasing what it holds: for hosts that run
  * kit programs more than once in one process. */

@@ -13,11 +13,13 @@
 
 #include "kit/redraw_cache.h"
 #include "platform/font.h"
-#include "platform/output_file.h"
+#include "platform/run_options.h"
+#include "platform/run_sink.h"
 #include "platform/sound_device.h"
-#include "platform/sound_mixer.h"
 #include "platform/surface.h"
 #include "platform/window_system.h"
+
+class RunDevice;
 
 // Run menu command ids.
 enum {
@@ -38,7 +40,8 @@ enum {
   VEXLO_TIMER_PERIOD_MS = 50,
 };
 
-// Optional observers that tools install (the runner's trace and frames); none by default.
+// Optional observers that a window system installs (the run device's trace, frames and end);
+// none by default.
 struct vexlo_hooks {
   // Every drawing call as the program made it, before any correction, in the call syntax of
   // vexlo-draw (one line, ending in a newline).
@@ -52,43 +55,14 @@ struct vexlo_hooks {
   void* context = nullptr;
 };
 
-// A headless run of vexlo_host_run_begin: what it writes, and how far it has come.
-struct vexlo_run_record {
-  bool active = false;
-  int64_t time = 0;
-  std::string script;
-  std::string trace_path;
-  std::string png;
-  std::string frames;
-  std::string text_png;
-  std::string wav_path;
-  int64_t max_events = 0;
-  FILE* script_file = nullptr;  // opened and checked before the run, played from its first wait
-  // Written beside their targets and put in place when the run ends (platform/output_file.h).
-  OutputFile trace;
-  OutputFile png_out;
-  OutputFile text_png_out;
-  OutputFile wav;
-  SoundMixer mixer;         // the run's sounds, mixed on its virtual clock into the WAV
-  int64_t wav_samples = 0;  // samples written
-  std::string wav_error;
-  int64_t waits = 0;
-  int64_t events_returned = 0;
-  bool quit_posted = false;
-  std::string trace_error;  // why the trace could not be written, from the first failure
-  std::string frame_error;
-  // The last frame written: a frame with the same pixels is a copy of its file.
-  std::vector<uint32_t> frame_pixels;
-  std::string frame_path;
-  std::string frame_file;  // its bytes, once a copy has needed them
-};
-
 struct vexlo_state_record {
   // Windows and picture.
   WindowSystem* window_system = nullptr;              // the one start-up opened, or one a test set
   std::unique_ptr<WindowSystem> owned_window_system;  // the one start-up opened
-  int32_t chosen_window_system = -1;  // VEXLO_HOST_*, or -1: the environment's or the real one
-  int64_t chosen_start_seconds = 0;
+  int32_t chosen_window_system = -1;   // VEXLO_HOST_*, or -1: the environment's or the real one
+  RunOptions chosen_run;               // the simulated windows' run: its time, script and outputs
+  RunSink* chosen_run_sink = nullptr;  // where its outputs go (the host's)
+  RunDevice* run_device = nullptr;     // the run device start-up opened, if it did
   bool started = false;
   bool graphics_window_created = false;
   Surface picture;
@@ -133,7 +107,6 @@ struct vexlo_state_record {
   bool sound_device_wanted = false;           // the real windows are open: a device may be opened
 
   vexlo_hooks hooks;
-  vexlo_run_record run;
   vexlo_redraw_cache redraw_cache;
 };
 
@@ -144,13 +117,6 @@ void vexlo_use_window_system(WindowSystem* window_system);
 // Puts the whole record back to its start values, releasing stored lines and closing the script
 // file: for tests and tools that run the kit more than once in one process.
 void vexlo_reset_state();
-
-// After start-up has opened the windows of a headless run (kit/headless_run.cpp).
-void vexlo_run_windows_opened();
-// Before start-up opens a window system no host chose: begins the headless run that vexlo-run
-// described in the environment, if it did (kit/headless_run.cpp). Exits with status 2, saying
-// why, when the run's files cannot be had.
-void vexlo_run_from_environment();
 
 // Formats into a buffer of VEXLO_FORMAT_BUFFER bytes, cutting what does not fit; returns the
 // characters the buffer holds (kit/messages.cpp).

@@ -3,11 +3,15 @@
 #include <vexlo/vexlo.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "kit/run_device.h"
 #include "kit/script.h"
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
+#include "platform/run_channel.h"
+#include "platform/run_options.h"
 #include "platform/window_system.h"
 #include "platform/window_system_open.h"
 
@@ -123,26 +127,63 @@ void handle_text_message(int32_t kind, int32_t a, int32_t b) {
   }
 }
 
-// Opens the window system the host chose, else the real one. Without it no event could ever
-// come, so the reason goes where the program's user sees it: the message store and one line on
-// standard error.
-bool open_window_system() {
-  if (vexlo_state.chosen_window_system < 0) vexlo_run_from_environment();
+std::unique_ptr<WindowSystem> open_display(std::string* error) {
+  return open_display_window_system(error);
+}
+
+// A program vexlo-run started finds its run in the environment, and its outputs' channel there.
+std::unique_ptr<WindowSystem> open_run_device(std::string* error) {
   vexlo_state_record& s = vexlo_state;
-  const auto kind = s.chosen_window_system == VEXLO_HOST_SIMULATED_WINDOWS
-                        ? PLATFORM_WINDOWS_SIMULATED
-                        : PLATFORM_WINDOWS_REAL;
+  if (s.chosen_window_system == VEXLO_HOST_SIMULATED_WINDOWS)
+    return std::make_unique<RunDevice>(s.chosen_run, s.chosen_run_sink);
+  RunOptions options;
+  if (run_options_from_environment(&options, error) != RUN_ENVIRONMENT_RUN) return nullptr;
+  std::unique_ptr<RunSink> channel;
+  if (!run_channel_from_environment(&channel, error)) return nullptr;
+  return std::make_unique<RunDevice>(options, nullptr, std::move(channel));
+}
+
+// The window systems start-up can open; the real one unless the host or the environment of
+// vexlo-run chose another.
+struct WindowSystemRow {
+  int32_t kind;      // VEXLO_HOST_*
+  const char* what;  // in the message when it cannot be opened
+  std::unique_ptr<WindowSystem> (*open)(std::string* error);
+};
+constexpr WindowSystemRow WINDOW_SYSTEMS[] = {
+    {VEXLO_HOST_REAL_WINDOWS, "a display", &open_display},
+    {VEXLO_HOST_SIMULATED_WINDOWS, "the headless run", &open_run_device},
+};
+
+int32_t chosen_kind() {
+  if (vexlo_state.chosen_window_system >= 0) return vexlo_state.chosen_window_system;
+#ifndef __EMSCRIPTEN__
+  // A page has no process environment to describe a run in.
+  if (run_options_described_in_environment()) return VEXLO_HOST_SIMULATED_WINDOWS;
+#endif
+  return VEXLO_HOST_REAL_WINDOWS;
+}
+
+// Opens the chosen window system. Without it no event could ever come, so the reason goes where
+// the program's user sees it: the message store and one line on standard error.
+bool open_chosen_window_system() {
+  vexlo_state_record& s = vexlo_state;
+  const int32_t kind = chosen_kind();
+  const WindowSystemRow* row = &WINDOW_SYSTEMS[0];
+  for (const WindowSystemRow& r : WINDOW_SYSTEMS) {
+    if (r.kind == kind) row = &r;
+  }
   std::string reason;
-  s.owned_window_system = open_window_system(kind, s.chosen_start_seconds, &reason);
+  s.owned_window_system = row->open(&reason);
   if (!s.owned_window_system) {
-    vexlo_report(nullptr, "cannot open a display: %s\n", reason.c_str());
+    vexlo_report(nullptr, "cannot open %s: %s\n", row->what, reason.c_str());
     return false;
   }
   s.window_system = s.owned_window_system.get();
   // Only the kit reads the picture of windows it opened itself, and it settles it first.
   vexlo_set_redraw_cache(true);
-  vexlo_run_windows_opened();
-  if (kind == PLATFORM_WINDOWS_REAL) vexlo_sound_windows_opened();
+  if (row->kind == VEXLO_HOST_SIMULATED_WINDOWS) static_cast<RunDevice*>(s.window_system)->attach();
+  if (row->kind == VEXLO_HOST_REAL_WINDOWS) vexlo_sound_windows_opened();
   return true;
 }
 
@@ -150,7 +191,7 @@ bool open_window_system() {
 
 int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /*command_line*/,
                   int show_mode) {
-  if (vexlo_state.window_system == nullptr && !open_window_system()) return 0;
+  if (vexlo_state.window_system == nullptr && !open_chosen_window_system()) return 0;
   WindowSystem* ws = vexlo_state.window_system;
   const int32_t screen_height = ws->screen_height();
   vexlo_state.animating = 0;
@@ -191,6 +232,8 @@ int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /
 
 int vexlo_shutdown() {
   vexlo_script_close();
+  // The run's pictures as the program leaves them.
+  if (vexlo_state.run_device != nullptr) vexlo_state.run_device->send_end();
   return 1;
 }
 

@@ -143,10 +143,13 @@ void run_options_to_environment(const RunOptions& options) {
   }
 }
 
-RunEnvironment run_options_from_environment(RunOptions* options, std::string* error) {
+bool run_options_described_in_environment() {
   const char* window_system = std::getenv(RUN_WINDOW_SYSTEM_VARIABLE);
-  if (window_system == nullptr || std::strcmp(window_system, RUN_WINDOW_SYSTEM_VALUE) != 0)
-    return RUN_ENVIRONMENT_NONE;
+  return window_system != nullptr && std::strcmp(window_system, RUN_WINDOW_SYSTEM_VALUE) == 0;
+}
+
+RunEnvironment run_options_from_environment(RunOptions* options, std::string* error) {
+  if (!run_options_described_in_environment()) return RUN_ENVIRONMENT_NONE;
   RunOptions parsed;
   RunEnvironment result = RUN_ENVIRONMENT_RUN;
   for (int i = 0; i < RUN_OPTION_COUNT; ++i) {

@@ -121,6 +121,9 @@ int run_options_from_command_line(const RunCommandLine& tool, int argc, char** a
 // leak into this one.
 void run_options_to_environment(const RunOptions& options);
 
+// Whether the environment asks for the headless run (vexlo-run started this program).
+bool run_options_described_in_environment();
+
 enum RunEnvironment {
   RUN_ENVIRONMENT_NONE,     // no run is described
   RUN_ENVIRONMENT_RUN,      // *options holds it

@@ -15,12 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "kit/run_device.h"
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/sound_device.h"
 #include "platform/sound_mixer.h"
 #include "platform/sound_synth.h"
 #include "tests/support/draw_capture.h"
+#include "tools/run_files.h"
 
 namespace {
 
@@ -356,30 +358,33 @@ void sounding_program() {
   vexlo_shutdown();
 }
 
-struct RunFiles {
+struct RunText {
   std::string trace, wav;
 };
 
-RunFiles run(bool with_wav, const std::string& name) {
+RunText run(bool with_wav, const std::string& name) {
   const std::string dir = testing::TempDir() + "sound_test_" + std::to_string(getpid()) + "_";
   const std::string trace = dir + name + ".trace";
   const std::string wav = dir + name + ".wav";
   std::remove(wav.c_str());
-  vexlo_run_options options{};
-  options.trace = trace.c_str();
-  options.wav = with_wav ? wav.c_str() : nullptr;
+  RunOptions options;
+  options.trace = trace;
+  if (with_wav) options.wav = wav;
   options.max_events = 8;
-  char error[256];
-  EXPECT_EQ(vexlo_host_run_begin(&options, error, sizeof error), 1) << error;
+  RunFiles files;
+  std::string error;
+  EXPECT_TRUE(files.open(options, &error)) << error;
+  vexlo_run_begin(options, &files);
   sounding_program();
-  EXPECT_EQ(vexlo_host_run_end(error, sizeof error), 1) << error;
+  vexlo_run_end();
+  EXPECT_TRUE(files.finish(&error)) << error;
   return {read_all(trace), with_wav ? read_all(wav) : ""};
 }
 
 TEST(HeadlessSound, TraceNotesSoundsOnlyWhenTheRunAsksForItsSound) {
-  const RunFiles plain = run(false, "plain");
+  const RunText plain = run(false, "plain");
   EXPECT_EQ(plain.trace.find("# sound"), std::string::npos);
-  const RunFiles with_sound = run(true, "with_sound");
+  const RunText with_sound = run(true, "with_sound");
   EXPECT_NE(with_sound.trace.find("# event 1 PERIODIC 0 0 0\n"
                                   "# sound 50 ms noise 4000 Hz 30 ms decay 10 ms volume 80\n"),
             std::string::npos)
@@ -400,8 +405,8 @@ TEST(HeadlessSound, TraceNotesSoundsOnlyWhenTheRunAsksForItsSound) {
 }
 
 TEST(HeadlessSound, WavStartsEachSoundAtTheTickOfItsTraceLineAndIsTheSameEveryRun) {
-  const RunFiles first = run(true, "first");
-  const RunFiles second = run(true, "second");
+  const RunText first = run(true, "first");
+  const RunText second = run(true, "second");
   EXPECT_EQ(first.wav, second.wav);
   ASSERT_GT(first.wav.size(), 44u);
   EXPECT_EQ(first.wav.substr(0, 4), "RIFF");

@@ -99,6 +99,18 @@ expect 2 "cannot read $work/missing.scr" --script "$work/missing.scr" -- "$ball"
 expect 2 "cannot write $work/no/such/dir/p.png" --png "$work/no/such/dir/p.png" -- "$ball"
 # The program's own status comes through.
 expect 7 "" -- sh -c 'exit 7'
+# A picture asked of a program that never ran the kit is a failure, not an empty success; a
+# program killed ends no run: nothing is put in place, nothing is left beside the target.
+expect 1 "cannot write $work/none.png: the program ended before its run did" --png "$work/none.png" -- true
+expect 143 "" --png "$work/killed.png" --trace "$work/killed.trace" -- sh -c 'kill -TERM $$'
+leftovers="$(ls "$work" | grep -E '^(none|killed)' || true)"
+[ -z "$leftovers" ] || fail "files left by failed runs: $leftovers"
+# The kit refuses a run described wrongly in the environment through its start-up, as it refuses
+# a missing display: the program decides its status.
+status=0
+VEXLO_WINDOW_SYSTEM=simulated VEXLO_RUN_TIME=soon "$ball" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] && grep -qx 'bouncing_ball: cannot open the headless run: VEXLO_RUN_TIME needs a whole number of seconds, not soon' "$work/err" ||
+  fail "a bad VEXLO_RUN_TIME: exit $status, $(cat "$work/err")"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"

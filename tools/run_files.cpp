@@ -1,0 +1,231 @@
+// The files of a headless run.
+#include "tools/run_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "kit/window_sizes.h"
+#include "platform/png_writer.h"
+#include "platform/wav_writer.h"
+
+namespace {
+
+std::string reason() {
+  return std::strerror(errno);
+}
+
+// How messages name an output.
+std::string output_name(const std::string& path) {
+  return path == "-" ? "standard output" : path;
+}
+
+// The script as the kit's playback will take it: a regular file that can be read. Opened without
+// blocking, as a FIFO with no writer would wait for ever.
+bool check_script(const std::string& path, struct stat* info, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const char* why = nullptr;
+  if (fd < 0 || fstat(fd, info) != 0) {
+    why = std::strerror(errno);
+  } else if (S_ISDIR(info->st_mode)) {
+    why = std::strerror(EISDIR);
+  } else if (!S_ISREG(info->st_mode)) {
+    why = "not a regular file";
+  }
+  if (fd >= 0) close(fd);
+  if (why == nullptr) return true;
+  *error = "cannot read " + path + ": " + why;
+  return false;
+}
+
+bool check_frames_directory(const std::string& path, std::string* error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT || mkdir(path.c_str(), 0777) != 0) {
+      *error = "cannot write into " + path + ": " + reason();
+      return false;
+    }
+    return true;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    *error = "cannot write into " + path + ": Not a directory";
+    return false;
+  }
+  if (access(path.c_str(), W_OK | X_OK) != 0) {
+    *error = "cannot write into " + path + ": " + reason();
+    return false;
+  }
+  return true;
+}
+
+bool read_file(const std::string& path, std::string* bytes) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bytes->clear();
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+// Writes a picture into its opened output and puts it in place; false with the message.
+bool finish_png(OutputFile& out, const Surface& surface, int width, int height,
+                std::string* error) {
+  std::string why;
+  if (!png_write_file(out.file, surface, width, height, &why)) {
+    output_abort(out);
+  } else if (output_commit(out, &why)) {
+    return true;
+  }
+  *error = "cannot write " + output_name(out.path) + ": " + why;
+  return false;
+}
+
+}  // namespace
+
+RunFiles::~RunFiles() {
+  abandon();
+}
+
+bool RunFiles::open(const RunOptions& options, std::string* error) {
+  options_ = options;
+  struct stat script_info;
+  if (!options.script.empty() && !check_script(options.script, &script_info, error)) return false;
+  const std::pair<const std::string*, OutputFile*> outputs[] = {{&options_.trace, &trace_},
+                                                                {&options_.png, &png_},
+                                                                {&options_.text_png, &text_png_},
+                                                                {&options_.wav, &wav_}};
+  if (!options.script.empty()) {
+    for (const auto& [path, out] : outputs) {
+      if (output_names_file(*path, script_info)) {
+        *error = "cannot write " + *path + ": it is the script being played";
+        return false;
+      }
+    }
+  }
+  for (const auto& [path, out] : outputs) {
+    std::string why;
+    if (!path->empty() && !output_open(*out, *path, &why)) {
+      *error = "cannot write " + output_name(*path) + ": " + why;
+      abandon();
+      return false;
+    }
+  }
+  std::string why;
+  if (wav_.file != nullptr && !wav_begin(wav_.file, &why)) {
+    *error = "cannot write " + output_name(options_.wav) + ": " + why;
+    abandon();
+    return false;
+  }
+  // Last, as it may make the directory: a run refused for another file leaves none behind.
+  if (!options.frames.empty() && !check_frames_directory(options.frames, error)) {
+    abandon();
+    return false;
+  }
+  return true;
+}
+
+void RunFiles::trace(std::string_view text) {
+  if (trace_.file == nullptr || !trace_error_.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), trace_.file) != text.size()) trace_error_ = reason();
+}
+
+// The frame as a copy of the last one's file when the picture is the same: most events of a
+// halted game or an open menu change nothing, and encoding is most of a frames run.
+bool RunFiles::write_frame(const std::string& path, const Surface& picture, bool same,
+                           std::string* why) {
+  if (same && !last_frame_path_.empty() &&
+      (!last_frame_file_.empty() || read_file(last_frame_path_, &last_frame_file_))) {
+    OutputFile out;
+    if (output_open(out, path, why)) {
+      if (std::fwrite(last_frame_file_.data(), 1, last_frame_file_.size(), out.file) ==
+          last_frame_file_.size()) {
+        if (output_commit(out, why)) return true;
+      } else {
+        output_abort(out);
+      }
+    }
+  }
+  if (!png_write(path, picture, VEXLO_CLIENT_WIDTH, VEXLO_CLIENT_HEIGHT, why)) return false;
+  last_frame_path_ = path;
+  last_frame_file_.clear();
+  return true;
+}
+
+void RunFiles::frame(int64_t event, const Surface& picture, bool same) {
+  if (options_.frames.empty() || !frame_error_.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/event-%06" PRId64 ".png", event);
+  const std::string path = options_.frames + name;
+  std::string why;
+  if (!write_frame(path, picture, same, &why)) frame_error_ = "cannot write " + path + ": " + why;
+}
+
+void RunFiles::end(const Surface& picture, const Surface& text_window) {
+  ended_ = true;
+  if (png_.file != nullptr) end_picture_ = picture;
+  if (text_png_.file != nullptr) end_text_window_ = text_window;
+}
+
+void RunFiles::sound(const int16_t* samples, int64_t count) {
+  if (wav_.file == nullptr || !wav_error_.empty()) return;
+  if (wav_append(wav_.file, samples, count, &wav_error_)) wav_samples_ += count;
+}
+
+bool RunFiles::finish(std::string* error) {
+  std::string failure;
+  auto note = [&failure](const std::string& message) {
+    if (failure.empty()) failure = message;
+  };
+  if (trace_.file != nullptr) {
+    std::string why;
+    if (!trace_error_.empty()) {
+      output_abort(trace_);
+      note("cannot write " + output_name(options_.trace) + ": " + trace_error_);
+    } else if (!output_commit(trace_, &why)) {
+      note("cannot write " + output_name(options_.trace) + ": " + why);
+    }
+  }
+  if (!frame_error_.empty()) note(frame_error_);
+  if (wav_.file != nullptr) {
+    std::string why = wav_error_;
+    if (!why.empty() || !wav_finish(wav_.file, wav_samples_, &why) || !output_commit(wav_, &why)) {
+      output_abort(wav_);
+      note("cannot write " + output_name(options_.wav) + ": " + why);
+    }
+  }
+  struct Picture {
+    OutputFile* out;
+    const Surface* surface;
+    int width, height;
+  };
+  const Picture pictures[] = {
+      {&png_, &end_picture_, VEXLO_CLIENT_WIDTH, VEXLO_CLIENT_HEIGHT},
+      {&text_png_, &end_text_window_, VEXLO_TEXT_WINDOW_WIDTH, VEXLO_TEXT_WINDOW_HEIGHT}};
+  for (const Picture& p : pictures) {
+    if (p.out->file == nullptr) continue;
+    std::string png_error;
+    if (!ended_) {
+      output_abort(*p.out);
+      note("cannot write " + output_name(p.out->path) + ": the program ended before its run did");
+    } else if (!finish_png(*p.out, *p.surface, p.width, p.height, &png_error)) {
+      note(png_error);
+    }
+  }
+  abandon();
+  if (failure.empty()) return true;
+  *error = failure;
+  return false;
+}
+
+void RunFiles::abandon() {
+  for (OutputFile* out : {&trace_, &png_, &text_png_, &wav_}) output_abort(*out);
+}
