@@ -204,12 +204,13 @@ enum LineEnd { LINE_COMPLETE, LINE_AT_END };
 
 // Reads one line into line (not terminated; NUL bytes are ordinary characters) and its length.
 // Only the first 511 characters are kept; the rest of a longer line is read and dropped, so that
-// every line of the file stands for at most one event.
+// every line of the file stands for at most one event. A last line without its newline is a
+// line too (an editor may leave it so); the next read then meets the end of the file.
 LineEnd read_line(FILE* file, char (&line)[SCRIPT_LINE_MAX + 1], int32_t* length) {
   *length = 0;
   for (;;) {
     int c = std::fgetc(file);
-    if (c == EOF) return LINE_AT_END;
+    if (c == EOF) return *length > 0 && !std::ferror(file) ? LINE_COMPLETE : LINE_AT_END;
     if (*length < SCRIPT_LINE_MAX) line[(*length)++] = static_cast<char>(c);
     if (c == '\n') return LINE_COMPLETE;
   }

@@ -38,7 +38,8 @@ zk_install_missing() {
     echo "This set-up installs Debian packages; on this system install:$missing" >&2
     return 1
   fi
-  local apt="env DEBIAN_FRONTEND=noninteractive apt-get"
+  # dpkg's lock may be held by another installation for a while: wait for it rather than fail.
+  local apt="env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600"
   if [ "$(id -u)" -eq 0 ]; then
     $apt update -qq && $apt install -y -qq --no-install-recommends $missing
   elif command -v sudo >/dev/null 2>&1; then
