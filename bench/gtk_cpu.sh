@@ -11,24 +11,15 @@ game="$(readlink -f "$1")"
 seconds="${2:-20}"
 ticks_per_second=$(getconf CLK_TCK)
 work="$(mktemp -d)"
-xvfb_pid=""
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/xvfb.sh"
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  zk_xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-unset WAYLAND_DISPLAY
-export NO_AT_BRIDGE=1
-for n in $(seq 230 260); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  break
-done
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+zk_xvfb_start "$work" || exit 1
 
 # Busy (user + system) clock ticks of the game so far.
 busy() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }

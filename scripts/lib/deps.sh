@@ -4,14 +4,17 @@
 # To build and play.
 ZK_PLAY_PACKAGES="build-essential cmake pkg-config libgtk-3-dev libfontconfig-dev libfreetype-dev \
 libpng-dev libopenal-dev fonts-dejavu-core fonts-liberation"
-# To build and run every test: the real-window tests run under Xvfb and are driven by xdotool;
+# To build and run every test: the real-window tests run under Xvfb, bare and with openbox as a
+# desktop's window manager, and are driven by xdotool;
 # the fuzz targets need clang with its runtimes; faketime fixes the real program's clock; man-db
 # renders the man pages to check them; cairo is the peer of the rasterizer's frame benchmark
 # (never linked into the game); the installed files are checked by their validators and the .deb
-# is built and checked by lintian.
-ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
+# is built and checked by lintian. Noto's faces become the system's default sans-serif and
+# monospace faces (as a browser's dependencies make them on many desktops), so that the whole
+# suite shows the pictures do not depend on those defaults; fc-match checks them.
+ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox \
 clang libclang-rt-14-dev faketime man-db libcairo2-dev desktop-file-utils appstream groff-base \
-dpkg-dev lintian"
+dpkg-dev lintian fontconfig fonts-noto-core fonts-noto-mono"
 
 # To build the web page (scripts/web): Debian's Emscripten, and dpkg-dev to unpack FreeType's
 # source; the browser tests drive Debian's Chromium through puppeteer-core from npm.

@@ -1,13 +1,13 @@
-# Shared by the real-window tests: a display to run on, and bounded waits.
+# Shared by the real-window tests: a display of the test's own, and bounded waits.
 # Sourced; expects ZK_BINARY_DIR. Every wait gives up after its timeout.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
-zk_xvfb_pid=""
 zk_program_pid=""
 zk_work="$(mktemp -d)"
 
 zk_cleanup() {
   [ -n "$zk_program_pid" ] && kill "$zk_program_pid" 2>/dev/null
-  [ -n "$zk_xvfb_pid" ] && kill "$zk_xvfb_pid" 2>/dev/null
+  zk_xvfb_stop
   rm -rf "$zk_work"
 }
 trap zk_cleanup EXIT
@@ -30,31 +30,34 @@ wait_for() {
   done
 }
 
-# Uses the given DISPLAY, or starts a private Xvfb on a free display number.
+# The display that the test's set-up (on_own_display.sh) started for it, or else a private Xvfb
+# started here: never the DISPLAY the test was given, which may be someone's desktop.
 zk_start_display() {
   unset WAYLAND_DISPLAY
   export NO_AT_BRIDGE=1
-  if [ -n "${DISPLAY:-}" ]; then
-    xdpyinfo >/dev/null 2>&1 || wait_for 10 xdpyinfo || fail "DISPLAY $DISPLAY does not answer"
+  if [ -n "${ZK_TEST_DISPLAY:-}" ]; then
+    export DISPLAY="$ZK_TEST_DISPLAY"
+    xdpyinfo >/dev/null 2>&1 || fail "the test's display $DISPLAY does not answer"
     return 0
   fi
-  local n
-  for n in $(seq 160 220); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$zk_work/xvfb.log" 2>&1 &
-    zk_xvfb_pid=$!
-    export DISPLAY=":$n"
-    if wait_for 10 xdpyinfo; then return 0; fi
-    kill "$zk_xvfb_pid" 2>/dev/null
-    zk_xvfb_pid=""
-  done
-  unset DISPLAY
-  fail "could not start Xvfb"
+  zk_xvfb_start "$zk_work" || fail "could not start Xvfb"
 }
 
 # The X window id of the mapped window with exactly this title.
 window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_of "$1")" ]; }
+
+# client_area WINDOW: sets X, Y (on the screen), WIDTH and HEIGHT of the window's own area,
+# inside any frame a window manager put around it. (xdotool's getwindowgeometry adds the frame's
+# offset once more under a reparenting window manager.)
+client_area() {
+  local info
+  info=$(xwininfo -id "$1") || fail "no window $1"
+  X=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+}
 
 # Waits for the program started last to end within SECONDS (fails otherwise) and sets
 # zk_status to its exit status. Call it directly, not in $(...): only this shell can reap it.

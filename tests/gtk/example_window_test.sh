@@ -18,7 +18,7 @@ start_example() {
 expect_event() { wait_for 5 grep -qxF "$2" "$zk_work/$1.out" || fail "no \"$2\" from the example"; }
 
 start_example events
-eval "$(xdotool getwindowgeometry --shell "$graphics")"
+client_area "$graphics"
 [ "$WIDTH" -eq 601 ] || fail "graphics window is $WIDTH wide, not 601"
 # The menu bar sits above the 601 x 501 drawing area.
 menu_height=$((HEIGHT - 501))

@@ -3,15 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -73,9 +68,9 @@ bool is_noise(const PlatformMessage& m) {
          m.kind == PLATFORM_MSG_OTHER || m.kind == PLATFORM_MSG_SIZE;
 }
 
-// Starts a private X server when none is given; the display lives as long as the process.
+// The display that the test's set-up (tests/gtk/on_own_display.sh) started for this test alone;
+// never the DISPLAY it was given, which may be someone's desktop.
 struct Display {
-  pid_t server = 0;
   bool ok = false;
   std::string reason;
 };
@@ -87,26 +82,12 @@ Display& display() {
 
 void open_display() {
   Display& d = display();
-  const char* given = std::getenv("DISPLAY");
-  if (given == nullptr || *given == '\0') {
-    for (int n = 140; n < 200; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
-      const std::string name = ":" + std::to_string(n);
-      d.server = fork();
-      if (d.server == 0) {
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      setenv("DISPLAY", name.c_str(), 1);
-      break;
-    }
+  const char* own = std::getenv("ZK_TEST_DISPLAY");
+  if (own == nullptr || *own == '\0') {
+    d.reason = "no display of the test's own: run it through tests/gtk/on_own_display.sh";
+    return;
   }
+  setenv("DISPLAY", own, 1);
   unsetenv("WAYLAND_DISPLAY");
   setenv("NO_AT_BRIDGE", "1", 1);
   int argc = 0;
@@ -120,18 +101,6 @@ class GtkWindowSystemTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!display().ok && display().reason.empty()) open_display();
   }
-  static void TearDownTestSuite() {
-    // Closing the connection first keeps GTK from dying on a vanished server.
-    if (display().server > 0) {
-      if (GdkDisplay* d = gdk_display_get_default()) gdk_display_close(d);
-      kill(display().server, SIGTERM);
-      waitpid(display().server, nullptr, 0);
-      display().server = 0;
-      display().reason = "closed";
-      display().ok = false;
-    }
-  }
-
   void SetUp() override {
     ASSERT_TRUE(display().ok) << "no X display: " << display().reason;
     int argc = 0;

@@ -11,7 +11,10 @@ chmod 755 "$zk_work"
 
 as_user=(env)
 if [ "$(id -u)" -eq 0 ]; then
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  # With a cache directory of its own, as a user's home gives: the system's font cache may be
+  # out of date for a moment, and a user who cannot write one gets fontconfig's complaints.
+  mkdir -m 777 "$zk_work/nobody-cache"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env XDG_CACHE_HOME="$zk_work/nobody-cache")
   "${as_user[@]}" test -x "$game" || as_user=()
 fi
 

@@ -38,8 +38,8 @@ start_game() {
   zk_program_pid=$!
   wait_for 15 has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
   graphics=$(window_of "VEXLO Graphics")
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$graphics")"
+  local X Y WIDTH HEIGHT
+  client_area "$graphics"
   [ "$WIDTH" -eq 601 ] || fail "$1: graphics window is $WIDTH wide, not 601"
   menu_height=$((HEIGHT - 501))
   [ "$menu_height" -gt 0 ] || fail "$1: no room for a menu bar (height $HEIGHT)"

@@ -17,7 +17,7 @@ start_example() {
   wait_for 10 has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\" at scale $2"
   graphics=$(window_of "VEXLO Graphics")
   sleep 0.5  # the first picture reaches the window on the next tick
-  eval "$(xdotool getwindowgeometry --shell "$graphics")"
+  client_area "$graphics"
 }
 
 quit_example() {
