@@ -241,7 +241,7 @@ bool font_available(FontFace face) {
 }
 
 const char* font_pattern_family(FontFace face) {
-  return face == FONT_FACE_FIXED ? "monospace" : "VEXLO-font";
+  return face == FONT_FACE_FIXED ? "VEXLO-fixed" : "VEXLO-font";
 }
 
 std::string font_face_file(FontFace face) {

@@ -11,7 +11,7 @@
 
 enum FontFace {
   FONT_FACE_KIT,    // the kit's "VEXLO-font": Liberation Sans Narrow, else the system's default
-  FONT_FACE_FIXED,  // the fixed-pitch face of the text window (the system's monospace face)
+  FONT_FACE_FIXED,  // the text window's "VEXLO-fixed": DejaVu Sans Mono, else Liberation Mono
 };
 
 // Pixel size used when a text request asks for size 0.

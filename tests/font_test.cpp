@@ -59,16 +59,17 @@ std::string fontconfig_family(const char* name) {
   return family;
 }
 
-// The kit's rule lives in its own configuration: the narrow face for the kit, the system's own
-// monospace face for the text window, and the system's answer for the kit's name unchanged.
-TEST(Font, KitFaceIsTheNarrowFaceByTheKitsOwnRuleLeavingTheSystemsAnswerAlone) {
+// The kit's rules live in its own configuration: named faces for the kit and the text window,
+// and the system's answer for the kit's names unchanged.
+TEST(Font, KitFacesAreNamedFacesByTheKitsOwnRulesLeavingTheSystemsAnswerAlone) {
   const std::string kit = font_family_name(FONT_FACE_KIT);
   const std::string fixed = font_family_name(FONT_FACE_FIXED);
   RecordProperty("kit_face", kit);
   RecordProperty("fixed_face", fixed);
   EXPECT_EQ(kit, "Liberation Sans Narrow");
-  EXPECT_EQ(fixed, fontconfig_family("monospace"));
+  EXPECT_EQ(fixed, "DejaVu Sans Mono");
   EXPECT_EQ(fontconfig_family("VEXLO-font"), fontconfig_family("sans-serif"));
+  EXPECT_EQ(fontconfig_family("VEXLO-fixed"), fontconfig_family("sans-serif"));
 }
 
 // Liberation Sans Narrow's metrics: its Windows ascent and descent (1888 and 431 units of 2048)
