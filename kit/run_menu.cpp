@@ -40,13 +40,16 @@ void vexlo_run_command(int32_t id) {
   switch (id) {
     case VEXLO_CMD_ANIMATE:
       vexlo_state.animating = 1;
+      vexlo_state.halted_in_background = 0;
       break;
     case VEXLO_CMD_HALT:
       vexlo_state.animating = 0;
+      vexlo_state.halted_in_background = 0;
       break;
     case VEXLO_CMD_ADVANCE_FRAME:
       vexlo_state.animating = 0;
       vexlo_state.step_requested = 1;
+      vexlo_state.halted_in_background = 0;
       break;
     case VEXLO_CMD_LOGGING:
       // Only the flag and its mark: the text window stays as it is.

@@ -49,6 +49,19 @@ void paint_text_window() {
   ws.present_text_window(scratch);
 }
 
+// Leaving halts a running animation; coming back runs it again if nobody has halted or run it
+// since (the program or the Run menu), which forgets the halt.
+void handle_focus(bool focused) {
+  vexlo_state_record& s = vexlo_state;
+  if (!focused && s.background_halt != 0 && s.animating != 0) {
+    s.animating = 0;
+    s.halted_in_background = 1;
+  } else if (focused && s.halted_in_background != 0) {
+    s.animating = 1;
+    s.halted_in_background = 0;
+  }
+}
+
 void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
   WindowSystem& ws = *vexlo_state.window_system;
   switch (kind) {
@@ -97,6 +110,9 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
       break;
     case PLATFORM_MSG_DESTROY:
       ws.post_quit();
+      break;
+    case PLATFORM_MSG_FOCUS:
+      handle_focus(a != 0);
       break;
     default:
       break;
@@ -308,12 +324,14 @@ int vexlo_set_animation(int32_t code) {
     case VEXLO_STOP_ANIMATION:
       vexlo_state.animating = 0;
       vexlo_state.step_requested = 0;
+      vexlo_state.halted_in_background = 0;
       break;
     case VEXLO_STEP_FRAME:
       vexlo_state.step_requested = 1;
       break;
     case VEXLO_RUN_ANIMATION:
       vexlo_state.animating = 1;
+      vexlo_state.halted_in_background = 0;
       break;
     case VEXLO_REQUEST_QUIT:
       vexlo_state.quit_requested = 1;
@@ -321,6 +339,14 @@ int vexlo_set_animation(int32_t code) {
     default:
       break;
   }
+  return 1;
+}
+
+int vexlo_set_background_halt(int32_t on) {
+  if (!vexlo_state.started) return 0;
+  vexlo_state.background_halt = on != 0 ? 1 : 0;
+  // Switched off while halted for the background: the animation runs again at once.
+  if (on == 0) handle_focus(true);
   return 1;
 }
 

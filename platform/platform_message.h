@@ -21,7 +21,8 @@ enum PlatformMessageKind {
   PLATFORM_MSG_TIMER,         // a = timer id
   PLATFORM_MSG_DESTROY,       // the window is being destroyed
   PLATFORM_MSG_QUIT,          // the platform's quit message: ends the message loop
-  PLATFORM_MSG_OTHER,         // anything else (mouse movement, focus ...): default handling only
+  PLATFORM_MSG_OTHER,         // anything else (mouse movement ...): default handling only
+  PLATFORM_MSG_FOCUS,         // a = 1: one of the program's windows has the focus, 0: none has
 };
 
 // Key codes of key-down and key-up messages: letters are their upper-case ASCII codes,

@@ -515,4 +515,85 @@ TEST_F(PlaybackWait, UnrecognisedLineStopsPlaybackAndClearsItsMark) {
   EXPECT_EQ(wait(), key('B'));  // goes on after the unrecognised line
 }
 
+// Halting in the background: a focus message with a = 0 when the program loses the focus, 1
+// when it is back.
+class BackgroundHalt : public EventWait {
+ protected:
+  void focus(bool focused) {
+    sim().post_message(message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_FOCUS, focused ? 1 : 0));
+  }
+  // Runs the queued messages through one wait that a click ends.
+  void wait_through_click() {
+    sim().click(300, 250);
+    ASSERT_EQ(wait(), mouse(0, 0));
+  }
+};
+
+TEST_F(BackgroundHalt, OffByDefaultLosingTheFocusChangesNothing) {
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  focus(false);
+  wait_through_click();
+  EXPECT_EQ(vexlo_state.animating, 1);
+  EXPECT_EQ(wait(), PERIODIC);
+}
+
+TEST_F(BackgroundHalt, LosingTheFocusHaltsAndComingBackRunsAgain) {
+  ASSERT_EQ(vexlo_set_background_halt(1), 1);
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  focus(false);
+  wait_through_click();
+  EXPECT_EQ(vexlo_state.animating, 0);
+  EXPECT_EQ(wait(), QUIT) << "no periodic event comes in the background (the sim's idle limit)";
+  vexlo_state.quit_requested = 0;
+  focus(true);
+  wait_through_click();
+  EXPECT_EQ(vexlo_state.animating, 1);
+  EXPECT_EQ(wait(), PERIODIC);
+}
+
+TEST_F(BackgroundHalt, AnimationHaltedBeforeLeavingStaysHaltedOnReturn) {
+  vexlo_set_background_halt(1);
+  vexlo_set_animation(VEXLO_STOP_ANIMATION);
+  focus(false);
+  focus(true);
+  wait_through_click();
+  EXPECT_EQ(vexlo_state.animating, 0);
+}
+
+TEST_F(BackgroundHalt, HaltOrRunChosenInTheBackgroundStandsOnReturn) {
+  struct Case {
+    const char* what;
+    std::function<void()> choose;
+    int32_t animating_after;
+  };
+  const Case cases[] = {
+      {"the Run menu's Halt", [] { vexlo_run_command(VEXLO_CMD_HALT); }, 0},
+      {"the program's stop", [] { vexlo_set_animation(VEXLO_STOP_ANIMATION); }, 0},
+      {"the Run menu's Advance one frame", [] { vexlo_run_command(VEXLO_CMD_ADVANCE_FRAME); }, 0},
+      {"the Run menu's Animate", [] { vexlo_run_command(VEXLO_CMD_ANIMATE); }, 1},
+  };
+  vexlo_set_background_halt(1);
+  for (const Case& c : cases) {
+    vexlo_set_animation(VEXLO_RUN_ANIMATION);
+    focus(false);
+    wait_through_click();
+    ASSERT_EQ(vexlo_state.animating, 0) << c.what;
+    c.choose();
+    vexlo_state.step_requested = 0;
+    focus(true);
+    wait_through_click();
+    EXPECT_EQ(vexlo_state.animating, c.animating_after) << c.what;
+  }
+}
+
+TEST_F(BackgroundHalt, SwitchedOffWhileHaltedRunsAgain) {
+  vexlo_set_background_halt(1);
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  focus(false);
+  wait_through_click();
+  ASSERT_EQ(vexlo_state.animating, 0);
+  vexlo_set_background_halt(0);
+  EXPECT_EQ(vexlo_state.animating, 1);
+}
+
 }  // namespace

@@ -26,6 +26,7 @@ vexlo_play_noise
 vexlo_play_sweep
 vexlo_play_tone
 vexlo_set_animation
+vexlo_set_background_halt
 vexlo_set_logging
 vexlo_set_program_identity
 vexlo_set_sound

@@ -100,6 +100,11 @@ VEXLO_API int vexlo_set_animation(int32_t code);
 VEXLO_API int vexlo_set_logging(int32_t on);
 /* Shows (non-zero) or hides (0) the text window. Non-zero if it was visible before the call. */
 VEXLO_API int vexlo_set_text_window_visible(int32_t visible);
+/* Whether the animation halts while the program is in the background (non-zero: it does): while
+ * none of the kit's windows has the focus (in a page, while its tab is hidden) no periodic events
+ * come, and they come again when the program is back, unless the animation was halted or run by
+ * then. Off at start-up. 0 before start-up (nothing changes), else 1. */
+VEXLO_API int vexlo_set_background_halt(int32_t on);
 /* Calendar time in seconds, as the window system's clock gives it (a headless run's clock is
  * virtual: it starts at the run's chosen time and advances 50 ms per tick). */
 VEXLO_API int64_t vexlo_time(void);
