@@ -1,4 +1,5 @@
-// The graphics window's whole scale factor on scaled displays and small screens.
+// The graphics window's whole scale factor on scaled displays and small screens, and the
+// picture's place and click mapping in fullscreen.
 #include "platform/window_scale.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,81 @@ TEST(WindowScale, LargestWholeFactorNotAboveTheDisplayScaleThatFitsTheRoom) {
               c.factor)
         << c.what;
   }
+}
+
+struct Monitor {
+  int64_t width, height;
+  int32_t factor;
+  int64_t x, y;
+  const char* what;
+};
+
+// The game's drawing area is 601 x 501 picture pixels.
+constexpr Monitor MONITORS[] = {
+    {1280, 1024, 2, 39, 11, "1280 x 1024 doubles"},
+    {1366, 768, 1, 382, 133, "768 lines hold only single pixels"},
+    {1920, 1080, 2, 359, 39, "full HD doubles: 1002 of 1080 lines"},
+    {2560, 1440, 2, 679, 219, "1440 lines double: triple needs 1503"},
+    {2560, 1600, 3, 378, 48, "1600 lines triple"},
+    {3840, 2160, 4, 718, 78, "4K quadruples"},
+    {1503, 1503, 2, 150, 250, "the width limits: 1803 columns would be needed for triple"},
+    {601, 501, 1, 0, 0, "an exact fit at single pixels"},
+    {800, 480, 1, 99, -10, "a screen lower than the picture shows it cut at the centre"},
+    {0, 0, 1, -300, -250, "no screen at all still gives factor 1"},
+};
+
+TEST(FullscreenLayout, LargestWholeFactorThatFitsTheMonitorCentredOnBlack) {
+  for (const Monitor& m : MONITORS) {
+    const PictureLayout layout = fullscreen_picture_layout(601, 501, m.width, m.height);
+    EXPECT_EQ(layout.factor, m.factor) << m.what;
+    EXPECT_EQ(layout.x, m.x) << m.what;
+    EXPECT_EQ(layout.y, m.y) << m.what;
+  }
+}
+
+TEST(FullscreenLayout, ClickLandsOnThePicturePixelUnderItAtEveryFactor) {
+  struct Pixel {
+    int32_t column, row;
+  };
+  // Corners, the centre (the kit's origin, 300, 250) and a point off the diagonal.
+  constexpr Pixel PIXELS[] = {{0, 0}, {600, 0}, {0, 500}, {600, 500}, {300, 250}, {310, 245}};
+  for (const Monitor& m : MONITORS) {
+    const PictureLayout layout = fullscreen_picture_layout(601, 501, m.width, m.height);
+    for (const Pixel& p : PIXELS) {
+      // Every device pixel of the square that shows the picture pixel, first and last.
+      for (const int32_t within : {0, layout.factor - 1}) {
+        const double x = static_cast<double>(layout.x + int64_t{p.column} * layout.factor + within);
+        const double y = static_cast<double>(layout.y + int64_t{p.row} * layout.factor + within);
+        int32_t column = -1;
+        int32_t row = -1;
+        ASSERT_TRUE(picture_pixel_at(layout, 601, 501, x + 0.5, y + 0.5, &column, &row))
+            << m.what << " at " << p.column << "," << p.row;
+        EXPECT_EQ(column, p.column) << m.what;
+        EXPECT_EQ(row, p.row) << m.what;
+      }
+    }
+  }
+}
+
+TEST(FullscreenLayout, ClickOnTheBlackAroundThePictureIsNoPicturePixel) {
+  const PictureLayout layout = fullscreen_picture_layout(601, 501, 1920, 1080);
+  int32_t column = 7;
+  int32_t row = 7;
+  const struct {
+    double x, y;
+    const char* what;
+  } outside[] = {
+      {358.5, 500, "left of the picture"},
+      {359.0 + 1202, 500, "right of the picture"},
+      {900, 38.5, "above it"},
+      {900, 39.0 + 1002, "below it"},
+      {0, 0, "the screen's corner"},
+  };
+  for (const auto& o : outside) {
+    EXPECT_FALSE(picture_pixel_at(layout, 601, 501, o.x, o.y, &column, &row)) << o.what;
+  }
+  EXPECT_EQ(column, 7) << "a click outside leaves the outputs alone";
+  EXPECT_EQ(row, 7);
 }
 
 }  // namespace

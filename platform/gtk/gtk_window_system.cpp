@@ -56,7 +56,13 @@ struct GtkWindowSystem final : WindowSystem {
   bool ticks_wanted = true;
 
   GtkWidget* graphics_window = nullptr;
+  GtkWidget* graphics_menu_bar = nullptr;
   GtkWidget* graphics_area = nullptr;
+  // Fullscreen (F11, or the window manager's own): the picture at the largest whole factor the
+  // monitor holds, centred on black, and no menu bar.
+  bool fullscreen = false;
+  // Whether one of the two windows has the focus, as last told to the kit.
+  bool focused = true;
   GtkWidget* text_window = nullptr;
   GtkWidget* text_area = nullptr;
   int32_t client_width = 601;
@@ -224,10 +230,32 @@ bool is_menu_key(const GdkEventKey* event) {
   }
 }
 
+// F11 switches the graphics window to fullscreen and back; Escape also leaves it. Neither is
+// the program's key then: the switch is the window's, like its title bar's buttons.
+bool fullscreen_key(GtkWindowSystem* system, GtkWidget* widget, const GdkEventKey* event) {
+  if (widget != system->graphics_window) return false;
+  const bool leave = system->fullscreen && event->keyval == GDK_KEY_Escape;
+  if (event->keyval != GDK_KEY_F11 && !leave) return false;
+  if (event->type == GDK_KEY_PRESS) {
+    if (system->fullscreen) {
+      gtk_window_unfullscreen(GTK_WINDOW(system->graphics_window));
+    } else {
+      // A window of fixed size may be refused the monitor's size.
+      gtk_window_set_resizable(GTK_WINDOW(system->graphics_window), TRUE);
+      gtk_window_fullscreen(GTK_WINDOW(system->graphics_window));
+    }
+  }
+  return true;
+}
+
 gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
   const int32_t window =
       widget == system->text_window ? PLATFORM_WINDOW_TEXT : PLATFORM_WINDOW_GRAPHICS;
+  if (fullscreen_key(system, widget, event)) {
+    queue_message(system, window, PLATFORM_MSG_OTHER);
+    return TRUE;
+  }
   if (is_menu_key(event)) {
     queue_message(system, window, PLATFORM_MSG_OTHER);
     return FALSE;
@@ -245,9 +273,28 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   return TRUE;
 }
 
-gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+// Where the picture stands in the fullscreen area, in device pixels.
+PictureLayout fullscreen_layout(const GtkWindowSystem* system, GtkWidget* area) {
+  return fullscreen_picture_layout(
+      system->client_width, system->client_height,
+      int64_t{gtk_widget_get_allocated_width(area)} * system->display_scale,
+      int64_t{gtk_widget_get_allocated_height(area)} * system->display_scale);
+}
+
+gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  if (system->fullscreen) {
+    int32_t column = 0;
+    int32_t row = 0;
+    // A click on the black around the picture is nowhere in it.
+    if (picture_pixel_at(fullscreen_layout(system, widget), system->client_width,
+                         system->client_height, event->x * system->display_scale,
+                         event->y * system->display_scale, &column, &row)) {
+      queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, column, row);
+    }
+    return TRUE;
+  }
   // From logical pixels to the picture's.
   const double to_picture = static_cast<double>(system->display_scale) / system->picture_scale;
   const auto client = [to_picture](double v) {
@@ -282,9 +329,21 @@ gboolean on_graphics_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
   // Black only where the picture does not reach (a window grown larger than it), and the picture
   // copied over whatever is there: painting it is the one upload per present.
-  const double scale = static_cast<double>(system->picture_scale) / system->display_scale;
-  const double width = gtk_widget_get_allocated_width(widget);
-  const double height = gtk_widget_get_allocated_height(widget);
+  double scale = static_cast<double>(system->picture_scale) / system->display_scale;
+  double width = gtk_widget_get_allocated_width(widget);
+  double height = gtk_widget_get_allocated_height(widget);
+  if (system->fullscreen) {
+    // Black all round, and the picture from its corner, which stands on whole device pixels.
+    const PictureLayout layout = fullscreen_layout(system, widget);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    const double device = system->display_scale;
+    cairo_translate(cr, static_cast<double>(layout.x) / device,
+                    static_cast<double>(layout.y) / device);
+    scale = layout.factor / device;
+    width = system->client_width * scale;
+    height = system->client_height * scale;
+  }
   double picture_width = 0;
   double picture_height = 0;
   if (system->picture_surface != nullptr) {
@@ -360,6 +419,7 @@ GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize 
 void on_graphics_destroy(GtkWidget*, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
   system->graphics_window = nullptr;
+  system->graphics_menu_bar = nullptr;
   system->graphics_area = nullptr;
   for (GtkMenuEntry& entry : system->menu) entry.item = nullptr;
   queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_DESTROY);
@@ -382,6 +442,39 @@ gboolean on_text_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
   system->pump().text_paint_pending = false;
   system->pump().text_paintable = false;
   return TRUE;
+}
+
+// The program has the focus while either of its windows has it; a move from one to the other
+// may pass through neither, which halts and runs a halted animation at once.
+void on_active_changed(GObject*, GParamSpec*, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  bool focused = false;
+  for (GtkWidget* window : {system->graphics_window, system->text_window}) {
+    if (window != nullptr && gtk_window_is_active(GTK_WINDOW(window))) focused = true;
+  }
+  if (focused == system->focused) return;
+  system->focused = focused;
+  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_FOCUS, focused ? 1 : 0);
+}
+
+// Fullscreen however it came (F11 or the window manager): the area takes the whole window, the
+// menu bar steps aside; back in the window, both are as before and the size is fixed again.
+gboolean on_graphics_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  const bool fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  if (fullscreen == system->fullscreen || system->graphics_area == nullptr) return FALSE;
+  system->fullscreen = fullscreen;
+  GtkWidget* area = system->graphics_area;
+  const GtkAlign align = fullscreen ? GTK_ALIGN_FILL : GTK_ALIGN_START;
+  gtk_widget_set_halign(area, align);
+  gtk_widget_set_valign(area, align);
+  gtk_box_set_child_packing(GTK_BOX(gtk_widget_get_parent(area)), area, fullscreen, fullscreen, 0,
+                            GTK_PACK_START);
+  if (system->graphics_menu_bar != nullptr)
+    gtk_widget_set_visible(system->graphics_menu_bar, !fullscreen);
+  if (!fullscreen) gtk_window_set_resizable(GTK_WINDOW(system->graphics_window), FALSE);
+  gtk_widget_queue_draw(area);
+  return FALSE;
 }
 
 gboolean on_timer(gpointer data) {
@@ -498,6 +591,7 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
     gtk_menu_shell_append(GTK_MENU_SHELL(popup), entry.item);
   }
   gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
+  graphics_menu_bar = menu_bar;
 
   choose_picture_scale(this, layout.graphics_x, layout.graphics_y, menu_bar);
   graphics_area = gtk_drawing_area_new();
@@ -517,6 +611,9 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   g_signal_connect(graphics_window, "key-release-event", G_CALLBACK(on_key), this);
   g_signal_connect(graphics_window, "delete-event", G_CALLBACK(on_graphics_delete), this);
   g_signal_connect(graphics_window, "destroy", G_CALLBACK(on_graphics_destroy), this);
+  g_signal_connect(graphics_window, "window-state-event", G_CALLBACK(on_graphics_window_state),
+                   this);
+  g_signal_connect(graphics_window, "notify::is-active", G_CALLBACK(on_active_changed), this);
 
   text_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(text_window), layout.text_title);
@@ -532,6 +629,7 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   g_signal_connect(text_window, "key-release-event", G_CALLBACK(on_key), this);
   g_signal_connect(text_window, "delete-event", G_CALLBACK(on_text_delete), this);
   g_signal_connect(text_window, "destroy", G_CALLBACK(on_text_destroy), this);
+  g_signal_connect(text_window, "notify::is-active", G_CALLBACK(on_active_changed), this);
 }
 
 void GtkWindowSystem::show_windows() {
