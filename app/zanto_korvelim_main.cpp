@@ -2,23 +2,41 @@
 #include <vexlo/vexlo.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "game/game.h"
 #include "platform/command_line.h"
+#include "platform/run_options.h"
 #ifdef ZK_HAVE_ICON_PICTURES
 #include "data/icon_pictures.h"
 #endif
 
 namespace {
 
+enum { OPTION_REDUCE_FLASHING, OPTION_COUNT };
+
+const CommandLineOption OPTIONS[OPTION_COUNT] = {
+    {"reduce-flashing", nullptr,
+     "show the intro's flashes at most 3 a second, dimmed; a click skips the intro"},
+};
+
 const CommandLineProgram PROGRAM = {
     "zanto-korvelim",
     "",
     0,
     "Defend the city against helicopters and bombers with four anti-aircraft trucks.\n"
-    "Keys 1 to 4 select a truck; a click into the sky fires it.",
-    nullptr,
-    0};
+    "Keys 1 to 4 select a truck; a click into the sky fires it; P pauses; F11 is fullscreen.",
+    OPTIONS,
+    OPTION_COUNT};
+
+// A run of vexlo-run plays as the game always has unless asked otherwise, so its scripts replay
+// alike; on real windows P pauses and the game halts in the background.
+bool run_headless() {
+  const char* system = std::getenv(RUN_WINDOW_SYSTEM_VARIABLE);
+  return system != nullptr && std::strcmp(system, RUN_WINDOW_SYSTEM_VALUE) == 0;
+}
 
 }  // namespace
 
@@ -31,7 +49,11 @@ int main(int argc, char** argv) {
 #else
   vexlo_set_program_identity("zanto-korvelim", nullptr, nullptr, 0);
 #endif
-  // The game takes no arguments of its own: its entry receives an empty command line. Without a
-  // display the kit's start-up has said why, in one line on standard error.
-  return game_main(nullptr, nullptr, "", 1);
+  // The entry's command line carries only the game's own choices, and is empty without them.
+  // Without a display the kit's start-up has said why, in one line on standard error.
+  std::string choices;
+  if (!run_headless()) choices += std::string(GAME_PAUSE_WORD) + " ";
+  if (command_line.values[OPTION_REDUCE_FLASHING] != nullptr)
+    choices += std::string(GAME_REDUCE_FLASHING_WORD) + " ";
+  return game_main(nullptr, nullptr, choices.c_str(), 1);
 }

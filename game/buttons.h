@@ -57,3 +57,6 @@ inline constexpr Button HIGH_SCORES_BACK = {"Back", {0, -85}, {-10, -92}, {-39, 
 inline constexpr Button TITLE_PLAY_GAME = {
     "PLAY GAME", {0, -110}, {-44, -119}, {-49, 49, -119, -101}};
 inline constexpr Button TITLE_QUIT = {"QUIT", {0, -140}, {-20, -149}, {-49, 49, -149, -131}};
+
+// Drawn over the picture while the game is paused; it answers no click.
+inline constexpr Button PAUSE_LABEL = {"PAUSED", {0, 0}, {-24, -8}, {0, -1, 0, -1}};

@@ -50,6 +50,13 @@ struct Game : City, Fleet {
   int32_t title_ticks = 0;
   int32_t title_ready = 0;
 
+  // Choices beyond the game as it has always been, taken from the entry's command line: each is
+  // 0 unless asked for, so a run without them plays, draws and records as ever.
+  int32_t pause_key = 0;        // P pauses and resumes; the animation halts in the background
+  int32_t reduce_flashing = 0;  // the intro's flashes held longer and dimmed; a click skips it
+  int32_t paused = 0;
+  int32_t flash_colour = 0;  // the flash colour held under reduce_flashing
+
   HighScore high_scores[HIGH_SCORE_COUNT];
   TitlePlane title_planes[TITLE_PLANE_COUNT] = {{480, 60, -1}, {-480, -40, +1}};
 };
@@ -63,6 +70,12 @@ Game& game_record();
 
 // Gives the record its initial values.
 void game_init(Game& g);
+// The command-line words the game's entry understands besides the Parts' empty command line;
+// any other word is left to the program that passed it.
+inline constexpr const char* GAME_PAUSE_WORD = "--pause";
+inline constexpr const char* GAME_REDUCE_FLASHING_WORD = "--reduce-flashing";
+// Sets the record's choices from the words of a command line (separated by blanks).
+void game_take_choices(Game& g, const char* command_line);
 // The title phase: intro and title screen until PLAY GAME, QUIT or a quit event.
 void title_phase(Game& g);
 // One event of the title phase; true when the title phase ends with it.
@@ -75,6 +88,11 @@ void play_event(Game& g, int32_t kind, int32_t x, int32_t y, char key);
 void handle_click(Game& g, int32_t x, int32_t y);
 // One play-phase key.
 void handle_key(Game& g, char key);
+// Whether a play-phase key pauses or resumes: P while the pause key is chosen.
+bool is_pause_key(const Game& g, char key);
+// Pauses (the label over the last picture, the animation stopped) or resumes (the animation runs
+// again; the pass that follows draws over the label).
+void toggle_pause(Game& g);
 // The truck step of a periodic tick: slew, launch test, shell move and speed step per truck.
 void truck_step(Game& g);
 // One pass: advance the whole scene by one step and redraw it.

@@ -2,7 +2,9 @@
 #include <vexlo/vexlo.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "aircraft/aircraft.h"
 #include "aircraft/hits.h"
@@ -161,6 +163,13 @@ constexpr OpenWindow OPEN_WINDOWS[] = {
     {&Game::high_scores_open, draw_high_scores},
 };
 
+// Over the last picture, which stays as it was while the game is paused.
+void draw_pause_label() {
+  const Point c = PAUSE_LABEL.centre;
+  vexlo_draw_rectangle(VEXLO_GRAY_50, c.x - 40, c.y + 9, c.x + 40, c.y - 9, 0);
+  draw_button(PAUSE_LABEL, VEXLO_WHITE);
+}
+
 }  // namespace
 
 Game& game_record() {
@@ -176,11 +185,28 @@ void game_init(Game& g) {
   std::construct_at(&g);
 }
 
+void game_take_choices(Game& g, const char* command_line) {
+  if (command_line == nullptr) return;
+  std::string_view rest = command_line;
+  while (!rest.empty()) {
+    const size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    const std::string_view word = rest.substr(0, rest.find_first_of(" \t"));
+    rest.remove_prefix(word.size());
+    if (word == GAME_PAUSE_WORD) g.pause_key = 1;
+    if (word == GAME_REDUCE_FLASHING_WORD) g.reduce_flashing = 1;
+  }
+}
+
 int game_main(void* instance, void* previous_instance, const char* command_line, int show_mode) {
   Game& g = game_record();
   game_init(g);
+  game_take_choices(g, command_line);
   // Without windows no event can come: the kit has said why, and the game ends at once.
   if (vexlo_startup(instance, previous_instance, command_line, show_mode) == 0) return 1;
+  // A game that pauses also stands still while the player is in another window.
+  if (g.pause_key == 1) vexlo_set_background_halt(1);
   vexlo_set_text_window_visible(0);
   vexlo_set_logging(0);
   game_srand(static_cast<uint32_t>(vexlo_time()));
@@ -214,6 +240,7 @@ bool title_event(Game& g, int32_t kind, int32_t x, int32_t y) {
         g.quit_pending = 1;
         return true;
       }
+      if (kind == VEXLO_MOUSE && g.reduce_flashing == 1 && g.title_ready == 0) skip_to_title(g);
       return false;
     case VEXLO_QUIT:
       g.quit_pending = 1;
@@ -235,6 +262,19 @@ void title_phase(Game& g) {
 }
 
 void play_event(Game& g, int32_t kind, int32_t x, int32_t y, char key) {
+  // Paused, the world does not move: no event is handled and no pass runs until P resumes.
+  if (g.paused == 1) {
+    if (kind == VEXLO_QUIT) g.quit_pending = 1;
+    if (kind == VEXLO_KBD && is_pause_key(g, key)) {
+      toggle_pause(g);
+      run_pass(g);
+    }
+    return;
+  }
+  if (kind == VEXLO_KBD && is_pause_key(g, key)) {
+    toggle_pause(g);
+    return;
+  }
   switch (kind) {
     case VEXLO_MOUSE:
       handle_click(g, x, y);
@@ -293,6 +333,21 @@ void handle_key(Game& g, char key) {
       break;
     default:
       break;
+  }
+}
+
+bool is_pause_key(const Game& g, char key) {
+  return g.pause_key == 1 && (key == 'p' || key == 'P');
+}
+
+void toggle_pause(Game& g) {
+  if (g.paused == 0) {
+    g.paused = 1;
+    vexlo_set_animation(VEXLO_STOP_ANIMATION);
+    draw_pause_label();
+  } else {
+    g.paused = 0;
+    run_animation();
   }
 }
 

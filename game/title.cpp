@@ -23,6 +23,13 @@ constexpr int32_t PLANES_FROM_TICK = 42;
 constexpr int32_t PLANE_STEP = 40;
 
 constexpr int32_t FLASH_COLOURS[4] = {VEXLO_RED, VEXLO_YELLOW, VEXLO_WHITE, VEXLO_ORANGE};
+// Under reduced flashing: each flash colour's darker, less saturated neighbour in the palette,
+// held for a number of flashes that keeps the picture to at most 3 changes a second even at one
+// periodic event per 50 ms tick (the fastest the kit delivers them).
+constexpr int32_t DIM_FLASH_COLOURS[4] = {VEXLO_BROWN, VEXLO_OLIVE, VEXLO_GRAY_50, VEXLO_BROWN};
+constexpr int32_t DIM_FLASH_HOLD = 10;
+// The title as it stands once the planes have met: the tick after the one that brought them in.
+constexpr int32_t TITLE_TICKS_WHEN_READY = 56;
 
 struct TitleLetter {
   const char* text;
@@ -80,12 +87,27 @@ void intro_step(Game& g) {
     explosion_step(g.intro_ticks);
     g.intro_ticks += 1;
   } else if (g.intro_flash_ticks < INTRO_FLASHES) {
-    const int32_t colour = FLASH_COLOURS[game_rand() % 4];
+    // Drawn on every flash, shown or not: the random sequence after the intro stays the same.
+    const int32_t r = game_rand() % 4;
+    int32_t colour = FLASH_COLOURS[r];
+    if (g.reduce_flashing == 1) {
+      if (g.intro_flash_ticks % DIM_FLASH_HOLD == 0) g.flash_colour = DIM_FLASH_COLOURS[r];
+      colour = g.flash_colour;
+    }
     vexlo_draw_rectangle(colour, WORLD_RIGHT, WORLD_TOP, WORLD_LEFT, WORLD_BOTTOM, 0);
     g.intro_flash_ticks += 1;
   } else {
     g.intro_running = 0;
   }
+}
+
+void skip_to_title(Game& g) {
+  for (; g.intro_flash_ticks < INTRO_FLASHES; ++g.intro_flash_ticks) game_rand();
+  g.intro_ticks = INTRO_GROWTH_STEPS;
+  g.intro_running = 0;
+  g.title_ticks = TITLE_TICKS_WHEN_READY;
+  for (TitlePlane& plane : g.title_planes) plane.x = 0;
+  g.title_ready = 1;
 }
 
 void title_step(Game& g) {

@@ -11,3 +11,6 @@ void title_step(Game& g);
 // has reached the centre it sets title_ready, which shows the buttons and lets them answer.
 void draw_title_planes(Game& g);
 void draw_title_screen();
+// Ends the intro and the title's build-up at once, as they stand when the planes have met; the
+// flashes not yet shown still take their random numbers, so the game that follows is the same.
+void skip_to_title(Game& g);

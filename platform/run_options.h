@@ -43,25 +43,29 @@ struct RunValueType<RUN_VALUE_FLAG> {
 };
 
 // ROW(field, name, value name, kind, default, scope, help)
-#define RUN_OPTION_ROWS(ROW)                                                           \
-  ROW(time, "time", "T", RUN_VALUE_SECONDS, 0, RUN_FOR_EVERY_PROGRAM,                  \
-      "the calendar time in seconds at the start, the game's random seed")             \
-  ROW(script, "script", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,             \
-      "play the recorded script FILE from the first event")                            \
-  ROW(trace, "trace", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,               \
-      "write every drawing call, and a line before each event's calls")                \
-  ROW(png, "png", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                   \
-      "write the picture as it is when the program ends")                              \
-  ROW(frames, "frames", "DIR", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,              \
-      "write the picture after each handled event into DIR")                           \
-  ROW(text_png, "text-png", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,         \
-      "write the text window as it is when the program ends")                          \
-  ROW(max_events, "max-events", "N", RUN_VALUE_COUNT, 100000, RUN_FOR_EVERY_PROGRAM,   \
-      "end the program after N events")                                                \
-  ROW(wav, "wav", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                   \
-      "write the sound of the run as a WAV file, and each sound started in the trace") \
-  ROW(mute, "mute", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_EVERY_PROGRAM,             \
-      "start with sound switched off")
+#define RUN_OPTION_ROWS(ROW)                                                                \
+  ROW(time, "time", "T", RUN_VALUE_SECONDS, 0, RUN_FOR_EVERY_PROGRAM,                       \
+      "the calendar time in seconds at the start, the game's random seed")                  \
+  ROW(script, "script", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                  \
+      "play the recorded script FILE from the first event")                                 \
+  ROW(trace, "trace", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                    \
+      "write every drawing call, and a line before each event's calls")                     \
+  ROW(png, "png", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                        \
+      "write the picture as it is when the program ends")                                   \
+  ROW(frames, "frames", "DIR", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                   \
+      "write the picture after each handled event into DIR")                                \
+  ROW(text_png, "text-png", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,              \
+      "write the text window as it is when the program ends")                               \
+  ROW(max_events, "max-events", "N", RUN_VALUE_COUNT, 100000, RUN_FOR_EVERY_PROGRAM,        \
+      "end the program after N events")                                                     \
+  ROW(wav, "wav", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                        \
+      "write the sound of the run as a WAV file, and each sound started in the trace")      \
+  ROW(mute, "mute", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_EVERY_PROGRAM,                  \
+      "start with sound switched off")                                                      \
+  ROW(pause, "pause", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_THE_GAME,                     \
+      "let P pause and resume the game, as on real windows (for their recordings)")         \
+  ROW(reduce_flashing, "reduce-flashing", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_THE_GAME, \
+      "show the intro's flashes at most 3 a second, dimmed; a click skips the intro")
 
 struct RunOptions {
 #define RUN_OPTION_FIELD(field, name, value_name, kind, fallback, scope, help) \

@@ -1,6 +1,8 @@
 // zanto-replay's runner: game_main on the kit's run device, and the run's files.
 #include "tools/replay_runner.h"
 
+#include <string>
+
 #include "game/game.h"
 #include "kit/run_device.h"
 #include "platform/command_line.h"
@@ -10,7 +12,11 @@ int replay_run(const RunOptions& options, std::string* error) {
   RunFiles files;
   if (!files.open(options, error)) return COMMAND_LINE_EXIT_USAGE;
   vexlo_run_begin(options, &files);
-  game_main(nullptr, nullptr, "", 1);
+  // The game's own choices go where the real program's go: on the entry's command line.
+  std::string choices;
+  if (options.pause) choices += std::string(GAME_PAUSE_WORD) + " ";
+  if (options.reduce_flashing) choices += std::string(GAME_REDUCE_FLASHING_WORD) + " ";
+  game_main(nullptr, nullptr, choices.c_str(), 1);
   vexlo_run_end();
   return files.finish(error) ? RUN_EXIT_OK : RUN_EXIT_WRITE_FAILED;
 }
