@@ -40,6 +40,30 @@ void BM_FarOffText(benchmark::State& state) {
 }
 BENCHMARK(BM_FarOffText);
 
+// A megabyte of text with logging on: only the part of the log line the store keeps is formatted,
+// and the text beyond the picture's edge costs nothing to draw.
+void BM_MegabyteTextLogged(benchmark::State& state) {
+  start_picture();
+  vexlo_state.logging = 1;
+  const std::string text(1 << 20, 'W');
+  for (auto _ : state) vexlo_draw_text(VEXLO_WHITE, -280, 0, 11, text.c_str());
+  vexlo_reset_state();
+}
+BENCHMARK(BM_MegabyteTextLogged)->Unit(benchmark::kMicrosecond);
+
+// Formatted text whose arguments are three megabytes: formatting stops where the buffer ends.
+void BM_FormattedTextOfThreeMegabytesLogged(benchmark::State& state) {
+  start_picture();
+  vexlo_state.logging = 1;
+  const std::string part(1 << 20, 'W');
+  for (auto _ : state) {
+    vexlo_draw_formatted_text(VEXLO_WHITE, -280, 0, 11, "%s%s%s", part.c_str(), part.c_str(),
+                              part.c_str());
+  }
+  vexlo_reset_state();
+}
+BENCHMARK(BM_FormattedTextOfThreeMegabytesLogged)->Unit(benchmark::kMicrosecond);
+
 void BM_FixedFontLine(benchmark::State& state) {
   Surface s;
   surface_init(s, 601, 300, 0xffffff);

@@ -1,6 +1,7 @@
 // The message store: the last 25 messages and log lines, which the text window shows.
 #include <vexlo/vexlo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -16,25 +17,79 @@ int32_t next_slot(int32_t slot) {
   return (slot + 1) % VEXLO_TEXT_LINES;
 }
 
+constexpr size_t KEPT_MAX = VEXLO_FORMAT_BUFFER - 1;
+
+// What a formatting keeps: the first KEPT_MAX characters, and whether any were cut.
+struct Kept {
+  char* buffer;
+  size_t length;
+  bool cut;
+};
+
+#if defined(__GLIBC__)
+// Takes what fits and refuses the rest: the refused write ends the formatting there, so that
+// arguments of megabytes cost only the characters kept.
+ssize_t keep_characters(void* cookie, const char* bytes, size_t size) {
+  auto* kept = static_cast<Kept*>(cookie);
+  const size_t taken = std::min(size, KEPT_MAX - kept->length);
+  std::memcpy(kept->buffer + kept->length, bytes, taken);
+  kept->length += taken;
+  if (taken < size) kept->cut = true;
+  return static_cast<ssize_t>(taken);
+}
+#endif
+
+__attribute__((format(printf, 2, 0))) Kept format_kept(char* buffer, const char* format,
+                                                       va_list args) {
+  Kept kept = {buffer, 0, false};
+#if defined(__GLIBC__)
+  cookie_io_functions_t functions = {};
+  functions.write = keep_characters;
+  if (FILE* stream = fopencookie(&kept, "w", functions)) {
+    char stream_buffer[VEXLO_FORMAT_BUFFER];
+    setvbuf(stream, stream_buffer, _IOFBF, sizeof stream_buffer);
+    const int count = std::vfprintf(stream, format, args);
+    std::fclose(stream);
+    // A failure of the formatting itself (not the end of the buffer) keeps nothing.
+    if (count < 0 && !kept.cut) kept.length = 0;
+    buffer[kept.length] = '\0';
+    return kept;
+  }
+#endif
+  const int count = std::vsnprintf(buffer, VEXLO_FORMAT_BUFFER, format, args);
+  // vsnprintf answers with the length it would have written; keep what the buffer holds.
+  if (count < 0) {
+    buffer[0] = '\0';
+  } else {
+    kept.length = std::min(static_cast<size_t>(count), KEPT_MAX);
+    kept.cut = static_cast<size_t>(count) > KEPT_MAX;
+  }
+  return kept;
+}
+
+// A message cut at the buffer's end still ends its line when its format does, so that the next
+// message is never joined to it.
+__attribute__((format(printf, 2, 0))) int format_message(char* buffer, const char* format,
+                                                         va_list args) {
+  const Kept kept = format_kept(buffer, format, args);
+  const size_t format_length = std::strlen(format);
+  if (kept.cut && format_length > 0 && format[format_length - 1] == '\n') {
+    buffer[kept.length - 1] = '\n';
+  }
+  return static_cast<int>(kept.length);
+}
+
 }  // namespace
 
 int vexlo_vformat(char* buffer, const char* format, va_list args) {
-  int count = std::vsnprintf(buffer, VEXLO_FORMAT_BUFFER, format, args);
-  // vsnprintf answers with the length it would have written; report what the buffer holds.
-  if (count < 0) {
-    buffer[0] = '\0';
-    count = 0;
-  } else if (count >= VEXLO_FORMAT_BUFFER) {
-    count = VEXLO_FORMAT_BUFFER - 1;
-  }
-  return count;
+  return static_cast<int>(format_kept(buffer, format, args).length);
 }
 
 int vexlo_message(const char* format, ...) {
   char buffer[VEXLO_FORMAT_BUFFER];
   va_list args;
   va_start(args, format);
-  const int count = vexlo_vformat(buffer, format, args);
+  const int count = format_message(buffer, format, args);
   va_end(args);
 
   // Allocate before dropping the oldest line, so that running out of memory loses only this one.
@@ -61,7 +116,7 @@ void vexlo_report(const char* reason, const char* format, ...) {
   char line[VEXLO_FORMAT_BUFFER];
   va_list args;
   va_start(args, format);
-  int length = vexlo_vformat(line, format, args);
+  int length = format_message(line, format, args);
   va_end(args);
   vexlo_message("%s", line);
   if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';

@@ -4,6 +4,8 @@
 #include <vexlo/vexlo.h>
 
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,77 @@ TEST_F(MessageStore, LongMessageIsCutAt1023Characters) {
   EXPECT_EQ(count, VEXLO_FORMAT_BUFFER - 1);
   EXPECT_EQ(std::string(vexlo_state.text_lines[0]), std::string(1023, 'q'));
 }
+
+// Formattings longer than the buffer: what is kept, what is returned, and that a line cut short
+// still ends where its format ends it.
+struct CutCase {
+  const char* name;
+  std::function<int()> call;      // the kit call, with logging on
+  std::vector<std::string> kept;  // the store afterwards
+  int returned;
+};
+
+const std::string W2000(2000, 'W');
+const std::string M1(1 << 20, 'm');
+
+std::string log_of_text(const std::string& text) {
+  std::string line = "white text at (1,-280), \"" + text + "\"\n";
+  line.resize(VEXLO_FORMAT_BUFFER - 1);
+  line.back() = '\n';
+  return line;
+}
+
+const CutCase CUT_CASES[] = {
+    {"LongLogLineKeepsItsNewline",
+     [] {
+       vexlo_draw_text(VEXLO_WHITE, 1, -280, 0, W2000.c_str());
+       return vexlo_message("next\n");
+     },
+     {log_of_text(W2000), "next\n"},
+     5},
+    {"MegabyteLogLineKeepsItsNewline",
+     [] { return vexlo_message("%s text\n", M1.c_str()); },
+     {std::string(1022, 'm') + "\n"},
+     1023},
+    {"CutMessageWithoutNewlineGetsNone",
+     [] { return vexlo_message("%s", W2000.c_str()); },
+     {std::string(1023, 'W')},
+     1023},
+    {"MessageOfExactlyTheBufferIsKeptWhole",
+     [] { return vexlo_message("%s\n", std::string(1022, 'x').c_str()); },
+     {std::string(1022, 'x') + "\n"},
+     1023},
+    {"FormattedTextOfMegabyteArgumentsKeepsTheFirstCharacters",
+     [] {
+       vexlo_set_logging(0);
+       return vexlo_draw_formatted_text(VEXLO_WHITE, 0, 0, 11, "%s%d%s%s", M1.c_str(), 7,
+                                        M1.c_str(), M1.c_str());
+     },
+     {},
+     1023},
+    {"FormattedTextIsLoggedAsCut",
+     [] { return vexlo_draw_formatted_text(VEXLO_WHITE, 1, -280, 0, "%s%s", W2000.c_str(), "!"); },
+     {log_of_text(std::string(1023, 'W'))},
+     1023},
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CutFormatting : public MessageStore, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutFormatting, KeepsTheBuffersWorthAndEndsTheLine) {
+  KitSession session;
+  vexlo_set_logging(1);
+  const CutCase& c = GetParam();
+  const int returned = c.call();
+  EXPECT_EQ(returned, c.returned);
+  EXPECT_EQ(stored_messages(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutFormatting, ::testing::ValuesIn(CUT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageStore, EmptyMessageIsStoredAsAnEmptyLine) {
   EXPECT_EQ(vexlo_message("%s", ""), 0);

@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary drawing calls with arbitrary 32-bit arguments, colours and texts (any
-// bytes, long, with newlines) on the kit's 601 x 540 picture, with logging and the call trace on
-// or off. Besides what the sanitizers find, a call that takes more than 10 ms of CPU time is a
+// bytes, long, with newlines, up to megabytes), and formatted texts whose widths, precisions and
+// arguments come from the input, on the kit's 601 x 540 picture, with logging and the call trace
+// on or off. Besides what the sanitizers find, a call that takes more than 10 ms of CPU time is a
 // finding: every call's cost must stay bounded by the picture, whatever its arguments.
 #include <time.h>
 #include <vexlo/vexlo.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "kit/vexlo_state.h"
@@ -17,7 +19,16 @@ namespace {
 
 constexpr double SLOW_CALL_SECONDS = 0.010;
 constexpr size_t MAX_TEXT = 4096;
+constexpr size_t MAX_LONG_TEXT = size_t{2} << 20;
 constexpr int MAX_CALLS = 64;
+constexpr int CALL_KINDS = 12;
+
+// Formats with room for hostile widths and precisions (never a conversion that takes a pointer
+// the target does not give).
+const char* const FORMATS[] = {
+    "%*d",     "%.*s",          "%-*s|%s", "%s%s%s",    "%*.*s\n%d",
+    "%0*x %s", "%s\n%*s\n%.*s", "%*c%s",   "%+*lld %s", "%%%s%%%*s",
+};
 
 // Reads the input front to back; past its end every value is zero.
 struct Input {
@@ -43,6 +54,19 @@ struct Input {
       while (out.size() < wanted) out += out.substr(0, wanted - out.size());
     return out;
   }
+  // A text of up to MAX_LONG_TEXT bytes: a short one repeated to a length from the next three
+  // bytes, so that a small input reaches megabytes.
+  std::string long_text() {
+    const size_t wanted = (static_cast<size_t>(byte()) | static_cast<size_t>(byte()) << 8 |
+                           static_cast<size_t>(byte()) << 16) %
+                          MAX_LONG_TEXT;
+    std::string unit = text();
+    if (unit.empty()) unit = "W";
+    std::string out;
+    out.reserve(wanted);
+    while (out.size() < wanted) out.append(unit, 0, std::min(unit.size(), wanted - out.size()));
+    return out;
+  }
 };
 
 double cpu_seconds() {
@@ -53,6 +77,57 @@ double cpu_seconds() {
 
 void ignore_line(void*, const char*) {}
 
+// A formatted text of one of FORMATS, its widths and precisions (any 32-bit value) and its
+// arguments from the input; each format's conversions are given the arguments they take.
+void formatted(int32_t colour, const int32_t (&v)[7], const std::string& text,
+               const std::string& second) {
+  const size_t which = static_cast<uint8_t>(v[6]) % std::size(FORMATS);
+  const char* format = FORMATS[which];
+  const char* a = text.c_str();
+  const char* b = second.c_str();
+  const int32_t w = v[3];
+  const int32_t p = v[4];
+  const auto f = [&](auto... args) {
+  // The format is one of a fixed table, each entry matched to its arguments below.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+    vexlo_draw_formatted_text(colour, v[0], v[1], v[2], format, args...);
+#pragma clang diagnostic pop
+  };
+  switch (which) {
+    case 0:
+      f(w, p);
+      break;
+    case 1:
+      f(p, a);
+      break;
+    case 2:
+      f(w, a, b);
+      break;
+    case 3:
+      f(a, b, a);
+      break;
+    case 4:
+      f(w, p, a, p);
+      break;
+    case 5:
+      f(w, static_cast<unsigned>(p), a);
+      break;
+    case 6:
+      f(a, w, b, p, a);
+      break;
+    case 7:
+      f(w, static_cast<int>(static_cast<unsigned char>(p)), a);
+      break;
+    case 8:
+      f(w, static_cast<long long>(p) * w, a);
+      break;
+    default:
+      f(a, w, b);
+      break;
+  }
+}
+
 // One call chosen by the next byte; returns false when the input is used up.
 bool run_one_call(Input& in) {
   if (in.at >= in.size) return false;
@@ -60,10 +135,16 @@ bool run_one_call(Input& in) {
   const int32_t colour = in.int32();
   int32_t v[7];
   for (int32_t& x : v) x = in.int32();
+  const int kind = op % CALL_KINDS;
   std::string text;
-  if (op % 10 >= 7) text = in.text();
+  std::string second;
+  if (kind >= 7 && kind <= 9) text = in.text();
+  if (kind >= 10) {
+    text = in.long_text();
+    second = in.long_text();
+  }
   auto call = [&] {
-    switch (op % 10) {
+    switch (kind) {
       case 0:
         vexlo_draw_pixel(colour, v[0], v[1]);
         break;
@@ -91,15 +172,21 @@ bool run_one_call(Input& in) {
       case 8:
         vexlo_draw_formatted_text(colour, v[0], v[1], v[2], "%s", text.c_str());
         break;
-      default:
+      case 9:
         vexlo_draw_formatted_text(colour, v[0], v[1], v[2], "%d %s %d\n%s", v[3], text.c_str(),
                                   v[4], text.c_str());
+        break;
+      case 10:
+        vexlo_draw_text(colour, v[0], v[1], v[2], text.c_str());
+        break;
+      default:
+        formatted(colour, v, text, second);
         break;
     }
   };
   // The first text at a size renders and keeps its glyphs (and the first text of all loads the
   // face): a slow call counts when it is slow again with those caches filled.
-  const bool draws = op % 10 != 6;
+  const bool draws = kind != 6;
   if (draws) vexlo_state.picture_dirty = 0;
   double start = cpu_seconds();
   call();
@@ -110,7 +197,7 @@ bool run_one_call(Input& in) {
     spent = cpu_seconds() - start;
   }
   if (spent > SLOW_CALL_SECONDS) {
-    std::fprintf(stderr, "slow drawing call: kind %d took %.1f ms\n", op % 10, spent * 1e3);
+    std::fprintf(stderr, "slow drawing call: kind %d took %.1f ms\n", kind, spent * 1e3);
     std::abort();
   }
   if (draws && vexlo_state.picture_dirty != 1) std::abort();  // every call marks the picture
