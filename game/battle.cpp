@@ -9,6 +9,7 @@
 #include "city/city.h"
 #include "city/shells.h"
 #include "game/game.h"
+#include "game/game_sounds.h"
 #include "world/game_random.h"
 
 namespace {
@@ -43,9 +44,16 @@ void update_bombers(Game& g) {
       choose_target(g, b);
       b.target_x = g.buildings[b.target_building].x;
     }
+    const bool bomb_seen = b.bomb_visible == 1;
     const BombReport report = fly_bomber(b, entering, g.enemy_colour);
+    if (!bomb_seen && b.bomb_visible == 1) play_game_sound(GAME_SOUND_BOMB_RELEASED);
     if (report.landed) place_building_debris(g, b.target_building, b.target_x);
-    if (report.hit) destroy_building(g, b.target_building);
+    if (report.landed && report.hit) play_game_sound(GAME_SOUND_BOMB_IMPACT);
+    if (report.hit) {
+      const bool standing = g.buildings[b.target_building].destroyed != 1;
+      destroy_building(g, b.target_building);
+      if (standing) play_game_sound(GAME_SOUND_BUILDING_DESTROYED);
+    }
   }
 }
 
@@ -55,11 +63,15 @@ void hit_test_burst(Game& g, int32_t j) {
   const BurstHits hits = hit_aircraft_in_burst(g, j, {t.aim_x, t.aim_y});
   g.score += hits.helicopters * HELICOPTER_POINTS + hits.bombers * BOMBER_POINTS;
   g.kills += hits.helicopters + hits.bombers;
+  if (hits.helicopters + hits.bombers > 0) play_game_sound(GAME_SOUND_AIRCRAFT_FALLS);
 }
 
 void settle_burst(Game& g, int32_t j) {
   Truck& t = g.trucks[j];
   const bool ends = burst_ends_this_pass(t);
+  // The rings' first step: the burst's first picture.
+  if (t.shot_pending == 0 && t.rings_active == 1 && t.radius == 0)
+    play_game_sound(GAME_SOUND_SHELL_BURSTS);
   step_burst(t);
   if (ends) g.score -= BURST_COST;
 }

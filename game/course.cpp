@@ -11,6 +11,7 @@
 #include "city/trucks.h"
 #include "game/buttons.h"
 #include "game/game.h"
+#include "game/game_sounds.h"
 #include "game/menus.h"
 #include "world/game_math.h"
 #include "world/game_random.h"
@@ -90,6 +91,7 @@ void level_step(Game& g) {
     g.level += 1;
     g.level_banner_passes = 0;
   }
+  if (g.level_banner_passes == 0) play_game_sound(GAME_SOUND_LEVEL_BANNER);
   if (g.level_banner_passes < 20) {
     draw_centred_panel(40, 12);
     vexlo_draw_formatted_text(VEXLO_WHITE, -23, -9, 15, "Level %d", g.level);
@@ -125,7 +127,11 @@ void offer_high_score(Game& g) {
 }
 
 void game_over_step(Game& g) {
-  if (g.game_over_recorded == 0) offer_high_score(g);
+  if (g.game_over_recorded == 0) {
+    const int32_t beaten = g.scores_beaten;
+    offer_high_score(g);
+    play_game_sound(g.scores_beaten > beaten ? GAME_SOUND_HIGH_SCORE : GAME_SOUND_GAME_OVER);
+  }
   g.game_over_recorded = 1;
   for (Truck& t : g.trucks) t.armed = 0;
 

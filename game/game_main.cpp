@@ -16,6 +16,7 @@
 #include "game/buttons.h"
 #include "game/course.h"
 #include "game/game.h"
+#include "game/game_sounds.h"
 #include "game/menu_items.h"
 #include "game/menus.h"
 #include "game/title.h"
@@ -354,7 +355,9 @@ void toggle_pause(Game& g) {
 void truck_step(Game& g) {
   for (Truck& truck : g.trucks) {
     slew_gun(truck);
+    const bool launched = truck.launch_angle != 0;
     latch_launch(truck);
+    if (!launched && truck.launch_angle != 0) play_game_sound(GAME_SOUND_TRUCK_FIRES);
     if (truck.launch_angle != 0) {
       move_shell(truck);
       // The only place where a shell speeds up.
