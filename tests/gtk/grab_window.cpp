@@ -2,6 +2,10 @@
 //
 //   zk-grab-window grab X Y WIDTH HEIGHT OUT.png
 //       the root-window rectangle at (X, Y) as an RGB PNG
+//   zk-grab-window scale IN.png FACTOR OUT.png
+//       IN with every pixel a FACTOR x FACTOR square, as a sharp whole-factor display shows it
+//   zk-grab-window black WIDTH HEIGHT OUT.png
+//       a black picture, to compare the margins of a fullscreen picture with
 //   zk-grab-window compare A.png B.png [DIFF.png]
 //       exit 0 when both have the same size and RGB values everywhere; otherwise exit 1 with the
 //       count and bounding box of the differing pixels, and DIFF.png (when given) showing them
@@ -166,13 +170,48 @@ int compare(int argc, char** argv) {
   return status;
 }
 
+int scale(int argc, char** argv) {
+  int factor = 0;
+  if (argc != 5 || !parse_int(argv[3], &factor) || factor < 1 || factor > 16) {
+    std::fprintf(stderr, "usage: zk-grab-window scale IN.png FACTOR OUT.png\n");
+    return EXIT_USAGE;
+  }
+  GdkPixbuf* in = load(argv[2]);
+  if (in == nullptr) return EXIT_USAGE;
+  GdkPixbuf* out = gdk_pixbuf_scale_simple(in, gdk_pixbuf_get_width(in) * factor,
+                                           gdk_pixbuf_get_height(in) * factor, GDK_INTERP_NEAREST);
+  g_object_unref(in);
+  if (out == nullptr) return EXIT_USAGE;
+  const bool saved = save_png(out, argv[4]);
+  g_object_unref(out);
+  return saved ? EXIT_SAME : EXIT_USAGE;
+}
+
+int black(int argc, char** argv) {
+  int width = 0, height = 0;
+  if (argc != 5 || !parse_int(argv[2], &width) || !parse_int(argv[3], &height) || width <= 0 ||
+      height <= 0) {
+    std::fprintf(stderr, "usage: zk-grab-window black WIDTH HEIGHT OUT.png\n");
+    return EXIT_USAGE;
+  }
+  GdkPixbuf* out = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+  gdk_pixbuf_fill(out, 0x000000ff);
+  const bool saved = save_png(out, argv[4]);
+  g_object_unref(out);
+  return saved ? EXIT_SAME : EXIT_USAGE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "grab") == 0) return grab(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "compare") == 0) return compare(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "scale") == 0) return scale(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "black") == 0) return black(argc, argv);
   std::fprintf(stderr,
                "usage: zk-grab-window grab X Y WIDTH HEIGHT OUT.png\n"
+               "       zk-grab-window scale IN.png FACTOR OUT.png\n"
+               "       zk-grab-window black WIDTH HEIGHT OUT.png\n"
                "       zk-grab-window compare A.png B.png [DIFF.png]\n");
   return EXIT_USAGE;
 }

@@ -1,0 +1,133 @@
+# On real windows with a window manager: F11 shows the picture fullscreen at a whole factor,
+# centred on black, and a click there lands on the same kit point as in the window; P pauses
+# (nothing on the screen changes) and resumes; another window taking the focus halts the game.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+game="$ZK_BINARY_DIR/app/zanto-korvelim"
+printer="$ZK_BINARY_DIR/examples/event_printer"
+grabber="$ZK_BINARY_DIR/tests/zk-grab-window"
+for program in "$game" "$printer" "$grabber"; do
+  [ -x "$program" ] || fail "no $program"
+done
+command -v xmessage >/dev/null || fail "no xmessage (Debian package x11-utils)"
+zk_start_display
+# Fullscreen and the focus are the window manager's: bring one when the display has none.
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  zk_window_manager_start "$zk_work" || fail "cannot start openbox"
+fi
+screen_width=${ZK_XVFB_SCREEN%%x*}
+rest=${ZK_XVFB_SCREEN#*x}
+screen_height=${rest%%x*}
+# The largest whole factor at which 601 x 501 fits the screen, and where the picture stands.
+factor=$((screen_width / 601 < screen_height / 501 ? screen_width / 601 : screen_height / 501))
+left=$(((screen_width - 601 * factor) / 2))
+top=$(((screen_height - 501 * factor) / 2))
+
+# start NAME PROGRAM [ARGS...]: sets graphics, area_x and area_y (the drawing area on the screen).
+start() {
+  local name="$1"
+  shift
+  "$@" >"$zk_work/$name.out" 2>"$zk_work/$name.err" &
+  zk_program_pid=$!
+  wait_for 15 has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
+  graphics=$(window_of "VEXLO Graphics")
+  xdotool windowactivate --sync "$graphics" 2>/dev/null || xdotool windowfocus --sync "$graphics"
+  windowed_area
+}
+windowed_area() {
+  wait_for 5 bash -c "xwininfo -id $graphics | grep -q 'Width: 601'" ||
+    fail "the window is not 601 wide again"
+  client_area "$graphics"
+  area_x=$X
+  area_y=$((Y + HEIGHT - 501))
+}
+# click COLUMN ROW: at a picture pixel of the window.
+click() { xdotool mousemove "$((area_x + $1))" "$((area_y + $2))" click 1; }
+# click_fullscreen COLUMN ROW: at the centre of the square that shows the pixel in fullscreen.
+click_fullscreen() {
+  xdotool mousemove "$((left + $1 * factor + factor / 2))" "$((top + $2 * factor + factor / 2))" click 1
+}
+grab_area() {
+  xdotool mousemove "$((screen_width - 1))" "$((screen_height - 1))"
+  "$grabber" grab "$area_x" "$area_y" 601 501 "$1" >/dev/null || fail "cannot grab the window"
+}
+same() { "$grabber" compare "$1" "$2" "$zk_work/$3-diff.png" >"$zk_work/$3.compare" || fail "$3: $(cat "$zk_work/$3.compare")"; }
+differ() { ! "$grabber" compare "$1" "$2" >/dev/null || fail "$3"; }
+fullscreen_on() {
+  xdotool key F11
+  wait_for 5 bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
+    fail "F11 did not make the window fill the screen"
+  sleep 0.5
+}
+
+# --- the kit points of clicks, in the window and in fullscreen
+start printer "$printer"
+click 410 200
+fullscreen_on
+click_fullscreen 410 200
+click_fullscreen 0 0
+click_fullscreen 600 500
+# A click on the black around the picture is no click in it.
+xdotool mousemove 2 2 click 1
+xdotool key Escape
+windowed_area
+click 10 20
+xdotool key --delay 30 ctrl+q
+zk_wait_exit 10 "event_printer after Ctrl+Q"
+mice=$(grep '^MOUSE' "$zk_work/printer.out" | tr '\n' ' ')
+[ "$mice" = "MOUSE at (110,50) key 0 MOUSE at (110,50) key 0 MOUSE at (-300,250) key 0 MOUSE at (300,-250) key 0 MOUSE at (-290,230) key 0 " ] ||
+  fail "clicks reached the program as: $mice"
+grep -q '^KBD at (0,0) key 27' "$zk_work/printer.out" && fail "Escape leaving fullscreen reached the program"
+
+# --- the game: P pauses, the pause holds fullscreen at a whole factor, P resumes
+start game "$game" --reduce-flashing
+click 300 250 # under reduced flashing a click skips the intro to the title
+sleep 0.5
+click 300 360 # PLAY GAME
+sleep 1.5
+xdotool key p
+sleep 0.5
+grab_area "$zk_work/paused.png"
+sleep 3
+grab_area "$zk_work/paused-later.png"
+same "$zk_work/paused.png" "$zk_work/paused-later.png" "paused for 3 s"
+
+fullscreen_on
+"$grabber" grab "$left" "$top" $((601 * factor)) $((501 * factor)) "$zk_work/fullscreen.png" >/dev/null ||
+  fail "cannot grab the screen"
+"$grabber" scale "$zk_work/paused.png" "$factor" "$zk_work/paused-scaled.png" >/dev/null ||
+  fail "cannot scale the picture"
+same "$zk_work/fullscreen.png" "$zk_work/paused-scaled.png" "the fullscreen picture at factor $factor"
+if [ "$left" -gt 0 ]; then
+  "$grabber" grab 0 0 "$left" "$screen_height" "$zk_work/margin.png" >/dev/null || fail "cannot grab the margin"
+  "$grabber" black "$left" "$screen_height" "$zk_work/black.png" >/dev/null
+  same "$zk_work/margin.png" "$zk_work/black.png" "the margin left of the fullscreen picture"
+fi
+xdotool key F11
+windowed_area
+
+xdotool key p
+sleep 1.5
+grab_area "$zk_work/resumed.png"
+differ "$zk_work/paused.png" "$zk_work/resumed.png" "P did not resume the game"
+
+# --- another window takes the focus: the game halts; back in the game, it runs again
+xmessage -title "Another Window" -geometry 200x100+900+700 "another window" &
+other=$!
+wait_for 10 has_window "Another Window" || { kill "$other"; fail "no other window"; }
+xdotool windowactivate --sync "$(window_of "Another Window")" 2>/dev/null
+sleep 0.5
+grab_area "$zk_work/background.png"
+sleep 2
+grab_area "$zk_work/background-later.png"
+kill "$other" 2>/dev/null
+same "$zk_work/background.png" "$zk_work/background-later.png" "the game in the background"
+xdotool windowactivate --sync "$graphics" 2>/dev/null
+sleep 1.5
+grab_area "$zk_work/back.png"
+differ "$zk_work/background.png" "$zk_work/back.png" "the game did not run again with the focus back"
+
+xdotool key --delay 30 ctrl+q
+zk_wait_exit 10 "zanto-korvelim after Ctrl+Q"
+[ "$zk_status" -eq 0 ] || fail "zanto-korvelim ended with status $zk_status"
+echo "fullscreen and pause window test passed"
