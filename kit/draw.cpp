@@ -14,6 +14,7 @@
 #include "kit/draw_call.h"
 #include "kit/redraw_cache.h"
 #include "kit/render.h"
+#include "kit/text_encoding.h"
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 #include "platform/raster.h"
@@ -131,6 +132,7 @@ void draw_text(int32_t colour, int32_t x, int32_t y, int32_t size, const char* t
   std::memcpy(copy, text, length + 1);
   vexlo_draw_request request = make_request(VEXLO_SHAPE_TEXT, colour, 0, x, y, size, 0);
   request.text = copy;
+  request.x3 = vexlo_state.input.encoding;
   vexlo_render(&request);
   std::free(copy);
 }
@@ -150,7 +152,13 @@ void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px
   for (int64_t k = 0;; ++k) {
     const char* end = std::strchr(line, '\n');
     const size_t n = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
-    if (n > 0) font_draw_text(picture, FONT_FACE_KIT, size, colour, px, py + (k - 1) * h, line, n);
+    if (n > 0 && request.x3 == VEXLO_TEXT_UTF8) {
+      const std::u32string points = vexlo_utf8_decode(line, n);
+      font_draw_code_points(picture, FONT_FACE_KIT, size, colour, px, py + (k - 1) * h,
+                            points.data(), points.size());
+    } else if (n > 0) {
+      font_draw_text(picture, FONT_FACE_KIT, size, colour, px, py + (k - 1) * h, line, n);
+    }
     if (end == nullptr) break;
     line = end + 1;
   }

@@ -28,7 +28,7 @@ struct vexlo_draw_request {
     int32_t y2;
     const char* text;  // a text request: its private copy of the string
   };
-  int32_t x3, y3;
+  int32_t x3, y3;  // a text request: x3 is its encoding (VEXLO_TEXT_*)
 };
 
 // Renders one request into the picture and sets picture_dirty.

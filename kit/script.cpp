@@ -293,6 +293,9 @@ void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key) {
     write_line("VEXLO_MOUSE(%d, %d);\n", x, y);
   } else if (kind == VEXLO_KBD) {
     write_line("VEXLO_KBD(%d);\n", static_cast<int>(static_cast<signed char>(key)));
+  } else {
+    char line[64];
+    if (vexlo_input_script_line(kind, line, sizeof line) != nullptr) write_line("%s", line);
   }
 }
 
@@ -355,6 +358,10 @@ bool vexlo_script_read_event() {
     }
     if (!is_blank_line(line, length)) break;
   }
+
+  // Lines of the further kinds, for a program that asked for them; to any other they are no
+  // event.
+  if (vexlo_state.input.wanted != 0 && vexlo_input_read_script_line(line, length)) return true;
 
   char kind = length > SCRIPT_KIND_POSITION ? line[SCRIPT_KIND_POSITION] : '\0';
   int32_t position = SCRIPT_KIND_POSITION;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/input.h"
 #include "kit/redraw_cache.h"
 #include "platform/font.h"
 #include "platform/run_options.h"
@@ -108,6 +109,9 @@ struct vexlo_state_record {
   std::unique_ptr<SoundDevice> sound_device;  // opened while sound is on with real windows
   bool sound_device_wanted = false;           // the real windows are open: a device may be opened
 
+  // What the program opted into beyond the classic events (kit/input.cpp).
+  vexlo_input_record input;
+
   vexlo_hooks hooks;
   vexlo_redraw_cache redraw_cache;
 };
@@ -142,7 +146,7 @@ void vexlo_sound_windows_opened();
 void vexlo_sound_toggle();
 
 // Handlers of the platform's messages (kit/windows.cpp), also the dispatch target.
-void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b);
+void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b, int32_t c = 0);
 // The Run menu command with that id (kit/run_menu.cpp).
 void vexlo_run_command(int32_t id);
 // The Run menu's items, in order (kit/run_menu.cpp).

@@ -62,7 +62,7 @@ void handle_focus(bool focused) {
   }
 }
 
-void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
+void handle_graphics_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) {
   WindowSystem& ws = *vexlo_state.window_system;
   switch (kind) {
     case PLATFORM_MSG_SIZE:
@@ -74,17 +74,25 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
       ws.present_picture(vexlo_state.picture);
       vexlo_state.picture_dirty = 0;
       break;
-    case PLATFORM_MSG_KEY_DOWN:
+    case PLATFORM_MSG_KEY_DOWN: {
+      bool accelerated = false;
       if (a == PLATFORM_KEY_CONTROL) {
         vexlo_state.ctrl_down = 1;
       } else if (vexlo_state.ctrl_down != 0) {
         for (const Accelerator& accelerator : ACCELERATORS) {
-          if (accelerator.key == a) vexlo_run_command(accelerator.command);
+          if (accelerator.key == a) {
+            vexlo_run_command(accelerator.command);
+            accelerated = true;
+          }
         }
       }
+      // The Run menu's accelerators stay the kit's, whatever the program asked for.
+      if (!accelerated) vexlo_input_key_message(kind, a);
       break;
+    }
     case PLATFORM_MSG_KEY_UP:
       if (a == PLATFORM_KEY_CONTROL) vexlo_state.ctrl_down = 0;
+      vexlo_input_key_message(kind, a);
       break;
     case PLATFORM_MSG_CHAR:
       // While Ctrl is held the character belongs to an accelerator, not to the program.
@@ -94,6 +102,7 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
       }
       break;
     case PLATFORM_MSG_LBUTTON_DOWN: {
+      if (vexlo_input_pointer_message(kind, a, b, 0)) break;
       const int32_t column = static_cast<uint16_t>(a);
       const int32_t row = static_cast<uint16_t>(b);
       vexlo_state.event_kind = VEXLO_MOUSE;
@@ -107,6 +116,13 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
     case PLATFORM_MSG_TIMER:
       vexlo_state.timer_ticked = 1;
       vexlo_state.timer_messages += 1;
+      vexlo_input_tick();
+      break;
+    case PLATFORM_MSG_MOUSE_MOVE:
+    case PLATFORM_MSG_BUTTON_DOWN:
+    case PLATFORM_MSG_BUTTON_UP:
+    case PLATFORM_MSG_WHEEL:
+      vexlo_input_pointer_message(kind, a, b, c);
       break;
     case PLATFORM_MSG_DESTROY:
       ws.post_quit();
@@ -119,7 +135,7 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b) {
   }
 }
 
-void handle_text_message(int32_t kind, int32_t a, int32_t b) {
+void handle_text_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) {
   switch (kind) {
     case PLATFORM_MSG_PAINT:
       paint_text_window();
@@ -135,6 +151,7 @@ void handle_text_message(int32_t kind, int32_t a, int32_t b) {
       message.kind = kind;
       message.a = a;
       message.b = b;
+      message.c = c;
       vexlo_state.window_system->post_message(message);
       break;
     }
@@ -242,6 +259,7 @@ int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /
   handle_graphics_message(PLATFORM_MSG_SIZE, width, height);
 
   ws->start_timer(VEXLO_TIMER_ID, VEXLO_TIMER_PERIOD_MS);
+  vexlo_state.input.start_ms = ws->clock_ms();
   vexlo_state.started = true;
   return 1;
 }
@@ -262,6 +280,7 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
   s.event_x = 0;
   s.event_y = 0;
   s.event_key = 0;
+  vexlo_input_begin_wait();
 
   if (!s.started || s.window_system == nullptr) {
     // Without windows no event can ever come; blocking forever would help nobody.
@@ -288,7 +307,7 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
       s.event_kind = VEXLO_QUIT;
       break;
     }
-    vexlo_dispatch_message(message.window, message.kind, message.a, message.b);
+    vexlo_dispatch_message(message.window, message.kind, message.a, message.b, message.c);
     present_picture_if_dirty();
 
     if (s.play_one_requested != 0 || s.playing_back != 0) {
@@ -299,7 +318,10 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
       s.playing_back = 0;
     }
 
-    if ((s.animating != 0 || s.step_requested != 0) && s.event_kind == -1) {
+    // The steady pace makes an event of every tick instead, and nothing replaces one.
+    if (s.input.pace_ms != 0) {
+      vexlo_input_take_paced_tick();
+    } else if ((s.animating != 0 || s.step_requested != 0) && s.event_kind == -1) {
       // Pending from now on: only a tick that arrives after this point delivers it.
       s.event_kind = VEXLO_PERIODIC;
       s.timer_ticked = 0;
@@ -311,6 +333,7 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
   if (x != nullptr) *x = s.event_x;
   if (y != nullptr) *y = s.event_y;
   if (key != nullptr) *key = s.event_key;
+  vexlo_input_event_returned(s.event_kind);
   const int32_t kind = s.quit_requested != 0 ? VEXLO_QUIT : s.event_kind;
   if (s.hooks.event_returned != nullptr) {
     s.hooks.event_returned(s.hooks.context, kind, s.event_x, s.event_y, s.event_key);
@@ -366,11 +389,11 @@ int vexlo_set_text_window_visible(int32_t visible) {
   return vexlo_state.window_system->set_text_window_visible(visible != 0) ? 1 : 0;
 }
 
-void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b) {
+void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b, int32_t c) {
   if (vexlo_state.window_system == nullptr) return;
   if (window == PLATFORM_WINDOW_TEXT) {
-    handle_text_message(kind, a, b);
+    handle_text_message(kind, a, b, c);
   } else {
-    handle_graphics_message(kind, a, b);
+    handle_graphics_message(kind, a, b, c);
   }
 }

@@ -34,6 +34,7 @@ struct Glyph {
 struct SizedFace {
   FontMetrics metrics;
   std::array<Glyph, 256> glyphs;
+  std::unordered_map<char32_t, Glyph> wide_glyphs;  // code points above Latin-1
 };
 
 struct LoadedFace {
@@ -127,18 +128,16 @@ SizedFace* sized_face(FontFace face, int size, FT_Face* ft_face) {
   return slot.get();
 }
 
-// The rendered glyph of a Latin-1 byte (its code point is the byte's value).
-const Glyph& glyph(FT_Face face, int size, SizedFace& sized, unsigned char byte) {
-  Glyph& g = sized.glyphs[byte];
-  if (g.loaded) return g;
+// Renders a code point's glyph into g (left empty when the face has none to render).
+void render_glyph(FT_Face face, int size, char32_t code_point, Glyph& g) {
   g.loaded = true;
   // The face is shared by every size: set this one's size before loading.
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return g;
-  if (FT_Load_Char(face, byte, FT_LOAD_RENDER) != 0) return g;
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return;
+  if (FT_Load_Char(face, code_point, FT_LOAD_RENDER) != 0) return;
   const FT_GlyphSlot slot = face->glyph;
   g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
   const FT_Bitmap& bitmap = slot->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return g;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return;
   g.left = slot->bitmap_left;
   g.top = slot->bitmap_top;
   g.width = static_cast<int>(bitmap.width);
@@ -151,6 +150,19 @@ const Glyph& glyph(FT_Face face, int size, SizedFace& sized, unsigned char byte)
       g.coverage[static_cast<size_t>(r) * static_cast<size_t>(g.width) + static_cast<size_t>(c)] =
           static_cast<uint8_t>(row[c] * 255 / levels);
   }
+}
+
+// The rendered glyph of a Latin-1 byte (its code point is the byte's value).
+const Glyph& glyph(FT_Face face, int size, SizedFace& sized, unsigned char byte) {
+  Glyph& g = sized.glyphs[byte];
+  if (!g.loaded) render_glyph(face, size, byte, g);
+  return g;
+}
+
+const Glyph& glyph(FT_Face face, int size, SizedFace& sized, char32_t code_point) {
+  if (code_point < 256) return glyph(face, size, sized, static_cast<unsigned char>(code_point));
+  Glyph& g = sized.wide_glyphs[code_point];
+  if (!g.loaded) render_glyph(face, size, code_point, g);
   return g;
 }
 
@@ -197,19 +209,22 @@ FontMetrics font_metrics(FontFace face, int pixel_size) {
   return sized->metrics;
 }
 
-int64_t font_text_width(FontFace face, int pixel_size, const char* s, size_t n) {
+namespace {
+
+template <typename Char>
+int64_t text_width(FontFace face, int pixel_size, const Char* s, size_t n) {
   const int size = effective_size(pixel_size);
   FT_Face ft_face = nullptr;
   SizedFace* sized = sized_face(face, size, &ft_face);
   if (sized == nullptr) return 0;
   int64_t width = 0;
-  for (size_t i = 0; i < n; ++i)
-    width += glyph(ft_face, size, *sized, static_cast<unsigned char>(s[i])).advance;
+  for (size_t i = 0; i < n; ++i) width += glyph(ft_face, size, *sized, s[i]).advance;
   return width;
 }
 
-void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
-                    int64_t top, const char* s, size_t n) {
+template <typename Char>
+void draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
+               int64_t top, const Char* s, size_t n) {
   const int size = effective_size(pixel_size);
   // Glyphs stay within a few ems of their cell; text further off can touch nothing.
   const int64_t reach = 4 * static_cast<int64_t>(size) + 16;
@@ -222,7 +237,7 @@ void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t co
   const int64_t baseline = top + sized->metrics.ascent;
   int64_t pen = x;
   for (size_t i = 0; i < n && pen < surface.width + reach; ++i) {
-    const Glyph& g = glyph(ft_face, size, *sized, static_cast<unsigned char>(s[i]));
+    const Glyph& g = glyph(ft_face, size, *sized, s[i]);
     const int64_t x0 = pen + g.left;
     const int64_t y0 = baseline - g.top;
     if (g.rows > 0 && x0 < surface.width && x0 + g.width > 0 && y0 < surface.height &&
@@ -230,6 +245,27 @@ void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t co
       draw_glyph(surface, g, colour & 0xffffff, x0, y0);
     pen += g.advance;
   }
+}
+
+}  // namespace
+
+int64_t font_text_width(FontFace face, int pixel_size, const char* s, size_t n) {
+  return text_width(face, pixel_size, reinterpret_cast<const unsigned char*>(s), n);
+}
+
+void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
+                    int64_t top, const char* s, size_t n) {
+  draw_text(surface, face, pixel_size, colour, x, top, reinterpret_cast<const unsigned char*>(s),
+            n);
+}
+
+int64_t font_code_points_width(FontFace face, int pixel_size, const char32_t* s, size_t n) {
+  return text_width(face, pixel_size, s, n);
+}
+
+void font_draw_code_points(Surface& surface, FontFace face, int pixel_size, uint32_t colour,
+                           int64_t x, int64_t top, const char32_t* s, size_t n) {
+  draw_text(surface, face, pixel_size, colour, x, top, s, n);
 }
 
 std::string font_family_name(FontFace face) {

@@ -37,6 +37,11 @@ int64_t font_text_width(FontFace face, int pixel_size, const char* s, size_t n);
 void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
                     int64_t top, const char* s, size_t n);
 
+// The same for Unicode code points (a face without a glyph for one draws its missing-glyph box).
+int64_t font_code_points_width(FontFace face, int pixel_size, const char32_t* s, size_t n);
+void font_draw_code_points(Surface& surface, FontFace face, int pixel_size, uint32_t colour,
+                           int64_t x, int64_t top, const char32_t* s, size_t n);
+
 // Family name of the face that a FontFace resolved to (for diagnostics and documentation).
 std::string font_family_name(FontFace face);
 

@@ -23,14 +23,20 @@ enum PlatformMessageKind {
   PLATFORM_MSG_QUIT,          // the platform's quit message: ends the message loop
   PLATFORM_MSG_OTHER,         // anything else (mouse movement ...): default handling only
   PLATFORM_MSG_FOCUS,         // a = 1: one of the program's windows has the focus, 0: none has
+  // Sent only while the kit asks for them (WindowSystem::set_input_wanted); positions are
+  // client pixels as for the left button.
+  PLATFORM_MSG_MOUSE_MOVE,   // a = column, b = row
+  PLATFORM_MSG_BUTTON_DOWN,  // a, b; c = button 2 (middle) or 3 (right): the left one is above
+  PLATFORM_MSG_BUTTON_UP,    // a, b; c = button 1, 2 or 3
+  PLATFORM_MSG_WHEEL,        // a, b; c = notches, + up
 };
 
-// Key codes of key-down and key-up messages: letters are their upper-case ASCII codes,
-// digits their ASCII codes.
+// Key codes of key-down and key-up messages: the kit's public key codes (vexlo.h VEXLO_KEY_*):
+// a key with a character is its unshifted character (letters upper case), the others named.
 enum PlatformKey {
   PLATFORM_KEY_CONTROL = 0x11,
   PLATFORM_KEY_SHIFT = 0x10,
-  PLATFORM_KEY_OTHER = 0xFF,
+  PLATFORM_KEY_OTHER = 0xFF,  // a key the backend has no code for
 };
 
 struct PlatformMessage {
@@ -38,4 +44,5 @@ struct PlatformMessage {
   int32_t kind = PLATFORM_MSG_NONE;
   int32_t a = 0;
   int32_t b = 0;
+  int32_t c = 0;
 };

@@ -57,6 +57,13 @@ class WindowSystem {
   // that an idle page schedules nothing; ticks nobody wants change nothing in the kit.
   virtual void set_ticks_wanted(bool /*wanted*/) {}
 
+  // Which further messages the kit wants (an or of the public VEXLO_INPUT_* bits): motion with
+  // positions, the middle and right buttons and every release, the wheel. A backend sends none
+  // of them until asked, so that a program that never asks sees the classic messages only.
+  virtual void set_input_wanted(uint32_t /*what*/) {}
+  // Milliseconds on a clock that never goes back (the virtual clock, or the system's).
+  virtual int64_t clock_ms() { return calendar_time() * 1000; }
+
   // Blocks until the next message is there and returns it, in the pump's order. Key presses
   // arrive as a key-down message followed by the character message in a later call.
   virtual PlatformMessage next_message() = 0;

@@ -44,11 +44,14 @@ struct GtkWindowSystem final : WindowSystem {
   void text_window_client_size(int32_t* width, int32_t* height) override;
   void present_text_window(const Surface& surface) override;
   int64_t calendar_time() override;
+  int64_t clock_ms() override { return g_get_monotonic_time() / 1000; }
+  void set_input_wanted(uint32_t what) override { input_wanted = what; }
 
   // The signal handlers feed the pump.
   MessagePump& pump() { return pump_; }
 
   bool motion_queued = false;
+  uint32_t input_wanted = 0;  // the kit's VEXLO_INPUT_* bits
   // The timer's GLib source, present only while ticks are wanted: halted, the loop sleeps until
   // input comes.
   guint timer_source = 0;
@@ -87,8 +90,17 @@ struct GtkWindowSystem final : WindowSystem {
 };
 
 void queue_message(GtkWindowSystem* system, int32_t window, int32_t kind, int32_t a = 0,
-                   int32_t b = 0) {
-  system->post_message(PlatformMessage{window, kind, a, b});
+                   int32_t b = 0, int32_t c = 0) {
+  system->post_message(PlatformMessage{window, kind, a, b, c});
+}
+
+// The kit's VEXLO_INPUT_* bits, as the backend needs them.
+enum : uint32_t { INPUT_KEYS = 1, INPUT_MOTION = 2, INPUT_BUTTONS = 4, INPUT_WHEEL = 8 };
+
+// From the graphics area's logical pixels to the picture's client pixels.
+int32_t client_pixel(const GtkWindowSystem* system, double v) {
+  const double to_picture = static_cast<double>(system->display_scale) / system->picture_scale;
+  return static_cast<int32_t>(std::clamp(std::floor(v * to_picture), 0.0, 65535.0));
 }
 
 // '&' marks the mnemonic ("&&" is a literal '&'); GTK marks it with '_', so literal underscores
@@ -163,19 +175,59 @@ int32_t key_code(const GdkEventKey* event) {
                                           nullptr, nullptr, nullptr)) {
     keyval = base;
   }
-  switch (keyval) {
-    case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R:
-      return PLATFORM_KEY_CONTROL;
-    case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R:
-      return PLATFORM_KEY_SHIFT;
-    default:
-      break;
+  // The named keys: the kit's public codes (vexlo.h).
+  struct Named {
+    guint keyval;
+    int32_t code;
+  };
+  static constexpr Named NAMED[] = {
+      {GDK_KEY_Control_L, PLATFORM_KEY_CONTROL},
+      {GDK_KEY_Control_R, PLATFORM_KEY_CONTROL},
+      {GDK_KEY_Shift_L, PLATFORM_KEY_SHIFT},
+      {GDK_KEY_Shift_R, PLATFORM_KEY_SHIFT},
+      {GDK_KEY_Alt_L, 18},
+      {GDK_KEY_Alt_R, 18},
+      {GDK_KEY_BackSpace, 8},
+      {GDK_KEY_Tab, 9},
+      {GDK_KEY_ISO_Left_Tab, 9},
+      {GDK_KEY_Return, 13},
+      {GDK_KEY_KP_Enter, 13},
+      {GDK_KEY_Escape, 27},
+      {GDK_KEY_Delete, 127},
+      {GDK_KEY_KP_Delete, 127},
+      {GDK_KEY_Left, 256},
+      {GDK_KEY_KP_Left, 256},
+      {GDK_KEY_Up, 257},
+      {GDK_KEY_KP_Up, 257},
+      {GDK_KEY_Right, 258},
+      {GDK_KEY_KP_Right, 258},
+      {GDK_KEY_Down, 259},
+      {GDK_KEY_KP_Down, 259},
+      {GDK_KEY_Insert, 260},
+      {GDK_KEY_KP_Insert, 260},
+      {GDK_KEY_Home, 261},
+      {GDK_KEY_KP_Home, 261},
+      {GDK_KEY_End, 262},
+      {GDK_KEY_KP_End, 262},
+      {GDK_KEY_Page_Up, 263},
+      {GDK_KEY_KP_Page_Up, 263},
+      {GDK_KEY_Page_Down, 264},
+      {GDK_KEY_KP_Page_Down, 264},
+      {GDK_KEY_Caps_Lock, 265},
+      {GDK_KEY_Super_L, 266},
+      {GDK_KEY_Super_R, 266},
+      {GDK_KEY_Menu, 267},
+  };
+  for (const Named& named : NAMED) {
+    if (named.keyval == keyval) return named.code;
   }
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
+    return static_cast<int32_t>(272 + (keyval - GDK_KEY_F1));
+  if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9)
+    return static_cast<int32_t>('0' + (keyval - GDK_KEY_KP_0));
   if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return static_cast<int32_t>(keyval - 'a' + 'A');
-  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return static_cast<int32_t>(keyval);
-  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return static_cast<int32_t>(keyval);
+  // Space, digits, upper-case letters and the punctuation keys: their unshifted character.
+  if (keyval >= GDK_KEY_space && keyval < 0x7F) return static_cast<int32_t>(keyval);
   return PLATFORM_KEY_OTHER;
 }
 
@@ -257,7 +309,15 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     return TRUE;
   }
   if (is_menu_key(event)) {
-    queue_message(system, window, PLATFORM_MSG_OTHER);
+    // The menu bar still gets the key; a program that asked for keys hears of Alt itself.
+    const bool alt = event->keyval == GDK_KEY_Alt_L || event->keyval == GDK_KEY_Alt_R;
+    if (alt && (system->input_wanted & INPUT_KEYS) != 0) {
+      queue_message(system, window,
+                    event->type == GDK_KEY_RELEASE ? PLATFORM_MSG_KEY_UP : PLATFORM_MSG_KEY_DOWN,
+                    key_code(event));
+    } else {
+      queue_message(system, window, PLATFORM_MSG_OTHER);
+    }
     return FALSE;
   }
   const int32_t code = key_code(event);
@@ -281,32 +341,76 @@ PictureLayout fullscreen_layout(const GtkWindowSystem* system, GtkWidget* area) 
       int64_t{gtk_widget_get_allocated_height(area)} * system->display_scale);
 }
 
-gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data) {
-  if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
-  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+// The picture's client pixel under a point of the graphics area; false on the black around the
+// picture in fullscreen, which is nowhere in it.
+bool picture_pixel(const GtkWindowSystem* system, GtkWidget* area, double x, double y,
+                   int32_t* column, int32_t* row) {
   if (system->fullscreen) {
-    int32_t column = 0;
-    int32_t row = 0;
-    // A click on the black around the picture is nowhere in it.
-    if (picture_pixel_at(fullscreen_layout(system, widget), system->client_width,
-                         system->client_height, event->x * system->display_scale,
-                         event->y * system->display_scale, &column, &row)) {
-      queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, column, row);
-    }
-    return TRUE;
+    return picture_pixel_at(fullscreen_layout(system, area), system->client_width,
+                            system->client_height, x * system->display_scale,
+                            y * system->display_scale, column, row);
   }
-  // From logical pixels to the picture's.
-  const double to_picture = static_cast<double>(system->display_scale) / system->picture_scale;
-  const auto client = [to_picture](double v) {
-    return static_cast<int32_t>(std::clamp(std::floor(v * to_picture), 0.0, 65535.0));
-  };
-  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, client(event->x),
-                client(event->y));
+  *column = client_pixel(system, x);
+  *row = client_pixel(system, y);
+  return true;
+}
+
+gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  if (event->type != GDK_BUTTON_PRESS || event->button < 1 || event->button > 3) return FALSE;
+  const bool left = event->button == 1;
+  if (!left && (system->input_wanted & INPUT_BUTTONS) == 0) return FALSE;
+  int32_t column = 0;
+  int32_t row = 0;
+  if (!picture_pixel(system, widget, event->x, event->y, &column, &row)) return TRUE;
+  if (left) {
+    queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_LBUTTON_DOWN, column, row);
+  } else {
+    queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_BUTTON_DOWN, column, row,
+                  static_cast<int32_t>(event->button));
+  }
   return TRUE;
 }
 
-gboolean on_motion(GtkWidget* widget, GdkEventMotion*, gpointer data) {
+gboolean on_button_release(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  if ((system->input_wanted & INPUT_BUTTONS) == 0 || event->button < 1 || event->button > 3)
+    return FALSE;
+  int32_t column = 0;
+  int32_t row = 0;
+  if (!picture_pixel(system, widget, event->x, event->y, &column, &row)) return TRUE;
+  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_BUTTON_UP, column, row,
+                static_cast<int32_t>(event->button));
+  return TRUE;
+}
+
+gboolean on_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  if ((system->input_wanted & INPUT_WHEEL) == 0) return FALSE;
+  int32_t notches = 0;
+  if (event->direction == GDK_SCROLL_UP) notches = 1;
+  if (event->direction == GDK_SCROLL_DOWN) notches = -1;
+  if (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0)
+    notches = event->delta_y < 0 ? 1 : -1;
+  int32_t column = 0;
+  int32_t row = 0;
+  if (notches == 0 || !picture_pixel(system, widget, event->x, event->y, &column, &row))
+    return FALSE;
+  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_WHEEL, column, row, notches);
+  return TRUE;
+}
+
+gboolean on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  if (widget == system->graphics_area && (system->input_wanted & INPUT_MOTION) != 0) {
+    // Every position counts for a program steered by the pointer; GTK already merges motion
+    // into one event a frame.
+    int32_t column = 0;
+    int32_t row = 0;
+    if (picture_pixel(system, widget, event->x, event->y, &column, &row))
+      queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_MOUSE_MOVE, column, row);
+    return FALSE;
+  }
   if (!system->motion_queued) {
     system->motion_queued = true;
     const int32_t window =
@@ -600,13 +704,16 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   // Keeps the area at its own size even if the menu bar is wider.
   gtk_widget_set_halign(graphics_area, GTK_ALIGN_START);
   gtk_widget_set_valign(graphics_area, GTK_ALIGN_START);
-  gtk_widget_add_events(graphics_area, GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+  gtk_widget_add_events(graphics_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                           GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
   gtk_box_pack_start(GTK_BOX(column), graphics_area, FALSE, FALSE, 0);
   picture_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client_width, client_height);
 
   g_signal_connect(graphics_area, "draw", G_CALLBACK(on_graphics_draw), this);
   g_signal_connect(graphics_area, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(graphics_area, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(graphics_area, "button-release-event", G_CALLBACK(on_button_release), this);
+  g_signal_connect(graphics_area, "scroll-event", G_CALLBACK(on_scroll), this);
   g_signal_connect(graphics_window, "key-press-event", G_CALLBACK(on_key), this);
   g_signal_connect(graphics_window, "key-release-event", G_CALLBACK(on_key), this);
   g_signal_connect(graphics_window, "delete-event", G_CALLBACK(on_graphics_delete), this);

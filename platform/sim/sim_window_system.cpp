@@ -8,21 +8,24 @@
 
 namespace {
 
-PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0) {
+PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0,
+                             int32_t c = 0) {
   PlatformMessage message;
   message.window = window;
   message.kind = kind;
   message.a = a;
   message.b = b;
+  message.c = c;
   return message;
 }
 
-// Key code of a key-down or key-up, as a keyboard reports it: letters upper case, digits as
-// themselves, everything else one code.
+// Key code of a key-down or key-up, as a keyboard reports it: letters upper case, the other
+// ASCII keys (space, digits, punctuation, Return, Tab, Backspace, Escape) as themselves; a
+// character beyond ASCII has no key of its own.
 int32_t key_code(char character) {
   const auto c = static_cast<unsigned char>(character);
-  if (std::isalpha(c) != 0) return std::toupper(c);
-  if (std::isdigit(c) != 0) return c;
+  if (c < 0x80 && std::isalpha(c) != 0) return std::toupper(c);
+  if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\t' || c == 8 || c == 27) return c;
   return PLATFORM_KEY_OTHER;
 }
 
@@ -148,6 +151,40 @@ void SimWindowSystem::present_text_window(const Surface& surface) {
 
 int64_t SimWindowSystem::calendar_time() {
   return start_seconds_ + virtual_ms_ / 1000;
+}
+
+int64_t SimWindowSystem::clock_ms() {
+  return virtual_ms_;
+}
+
+void SimWindowSystem::key_down(int32_t code, PlatformWindow window) {
+  post_message(make_message(window, PLATFORM_MSG_KEY_DOWN, code));
+}
+
+void SimWindowSystem::key_up(int32_t code, PlatformWindow window) {
+  post_message(make_message(window, PLATFORM_MSG_KEY_UP, code));
+}
+
+void SimWindowSystem::move_pointer(int32_t column, int32_t row) {
+  post_message(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_MOUSE_MOVE, column, row));
+}
+
+void SimWindowSystem::press_button(int32_t button, int32_t column, int32_t row) {
+  // The left button's press is the classic click message.
+  if (button == 1) {
+    click(column, row);
+    return;
+  }
+  post_message(
+      make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_BUTTON_DOWN, column, row, button));
+}
+
+void SimWindowSystem::release_button(int32_t button, int32_t column, int32_t row) {
+  post_message(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_BUTTON_UP, column, row, button));
+}
+
+void SimWindowSystem::turn_wheel(int32_t notches, int32_t column, int32_t row) {
+  post_message(make_message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_WHEEL, column, row, notches));
 }
 
 void SimWindowSystem::click(int32_t column, int32_t row) {

@@ -28,6 +28,8 @@ class SimWindowSystem : public WindowSystem {
   void text_window_client_size(int32_t* width, int32_t* height) override;
   void present_text_window(const Surface& surface) override;
   int64_t calendar_time() override;
+  int64_t clock_ms() override;
+  void set_input_wanted(uint32_t what) override { input_wanted_ = what; }
 
   // --- what a test or the runner does as the user ---
   // A left click at a client pixel of the graphics window.
@@ -36,6 +38,16 @@ class SimWindowSystem : public WindowSystem {
   void type(char character, PlatformWindow window = PLATFORM_WINDOW_GRAPHICS);
   // Ctrl+letter: key-downs of Ctrl and the letter, then their key-ups; with shift, Shift too.
   void ctrl_key(char letter, bool shift = false, PlatformWindow window = PLATFORM_WINDOW_GRAPHICS);
+  // The further input, as a desktop sends it once the kit has asked for it (input_wanted()):
+  // a key's press or release by key code, the pointer moved to a client pixel, a button (1 left,
+  // 2 middle, 3 right) pressed or released there, the wheel turned by notches (+ up).
+  void key_down(int32_t code, PlatformWindow window = PLATFORM_WINDOW_GRAPHICS);
+  void key_up(int32_t code, PlatformWindow window = PLATFORM_WINDOW_GRAPHICS);
+  void move_pointer(int32_t column, int32_t row);
+  void press_button(int32_t button, int32_t column, int32_t row);
+  void release_button(int32_t button, int32_t column, int32_t row);
+  void turn_wheel(int32_t notches, int32_t column, int32_t row);
+  uint32_t input_wanted() const { return input_wanted_; }
   // A Run menu command chosen with the mouse.
   void command(int32_t id);
   // The user closes the graphics window (destroy message) or the text window.
@@ -88,4 +100,5 @@ class SimWindowSystem : public WindowSystem {
   bool text_visible_ = false;
   bool text_closed_ = false;
   bool graphics_destroyed_ = false;
+  uint32_t input_wanted_ = 0;
 };

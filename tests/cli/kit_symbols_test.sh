@@ -20,21 +20,28 @@ vexlo_draw_pixel
 vexlo_draw_rectangle
 vexlo_draw_text
 vexlo_draw_triangle
+vexlo_enable_input
+vexlo_key_held
+vexlo_measure_text
 vexlo_message
 vexlo_next_event
+vexlo_next_input
 vexlo_play_noise
 vexlo_play_sweep
 vexlo_play_tone
 vexlo_set_animation
 vexlo_set_background_halt
 vexlo_set_logging
+vexlo_set_pace
 vexlo_set_program_identity
 vexlo_set_sound
+vexlo_set_text_encoding
 vexlo_set_text_window_visible
 vexlo_shutdown
 vexlo_sound_on
 vexlo_startup
-vexlo_time"
+vexlo_time
+vexlo_time_ms"
 
 [ -f "$lib" ] || { echo "FAIL: no $lib"; exit 1; }
 soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')

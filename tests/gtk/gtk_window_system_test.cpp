@@ -176,13 +176,34 @@ class GtkWindowSystemTest : public ::testing::Test {
     gdk_event_free(event);
   }
 
-  void send_button(guint button, double x, double y) {
-    GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+  void send_button(guint button, double x, double y, GdkEventType type = GDK_BUTTON_PRESS) {
+    GdkEvent* event = gdk_event_new(type);
     event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
     event->button.button = button;
     event->button.x = x;
     event->button.y = y;
     event->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(
+        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(area, event);
+    gdk_event_free(event);
+  }
+
+  void send_pointer(GdkEventType type, double x, double y, GdkScrollDirection direction) {
+    GdkEvent* event = gdk_event_new(type);
+    GdkWindow* window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
+    if (type == GDK_MOTION_NOTIFY) {
+      event->motion.window = window;
+      event->motion.x = x;
+      event->motion.y = y;
+      event->motion.time = GDK_CURRENT_TIME;
+    } else {
+      event->scroll.window = window;
+      event->scroll.x = x;
+      event->scroll.y = y;
+      event->scroll.direction = direction;
+      event->scroll.time = GDK_CURRENT_TIME;
+    }
     gdk_event_set_device(
         event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_widget_event(area, event);
@@ -301,17 +322,19 @@ TEST_F(GtkWindowSystemTest, KeyPressGivesKeyDownThenItsCharacterThenKeyUp) {
       {"shifted letter", GDK_KEY_A, GDK_SHIFT_MASK, 'A', 'A'},
       {"digit", GDK_KEY_1, 0, '1', '1'},
       {"shifted digit keeps the digit's code", GDK_KEY_exclam, GDK_SHIFT_MASK, '1', '!'},
-      {"space", GDK_KEY_space, 0, PLATFORM_KEY_OTHER, ' '},
-      {"return", GDK_KEY_Return, 0, PLATFORM_KEY_OTHER, '\r'},
-      {"backspace", GDK_KEY_BackSpace, 0, PLATFORM_KEY_OTHER, 8},
-      {"escape", GDK_KEY_Escape, 0, PLATFORM_KEY_OTHER, 27},
-      {"tab", GDK_KEY_Tab, 0, PLATFORM_KEY_OTHER, '\t'},
+      {"space", GDK_KEY_space, 0, ' ', ' '},
+      {"return", GDK_KEY_Return, 0, 13, '\r'},
+      {"backspace", GDK_KEY_BackSpace, 0, 8, 8},
+      {"escape", GDK_KEY_Escape, 0, 27, 27},
+      {"tab", GDK_KEY_Tab, 0, 9, '\t'},
+      {"punctuation", GDK_KEY_comma, 0, ',', ','},
+      {"arrow", GDK_KEY_Left, 0, 256, -1},
       {"latin-1 letter", GDK_KEY_eacute, 0, PLATFORM_KEY_OTHER, 0xE9},
       {"beyond latin-1", GDK_KEY_Cyrillic_a, 0, PLATFORM_KEY_OTHER, -1},
       {"left ctrl", GDK_KEY_Control_L, 0, PLATFORM_KEY_CONTROL, -1},
       {"right ctrl", GDK_KEY_Control_R, 0, PLATFORM_KEY_CONTROL, -1},
       {"shift", GDK_KEY_Shift_R, 0, PLATFORM_KEY_SHIFT, -1},
-      {"function key", GDK_KEY_F5, 0, PLATFORM_KEY_OTHER, -1},
+      {"function key", GDK_KEY_F5, 0, 276, -1},
       {"ctrl letter", GDK_KEY_q, GDK_CONTROL_MASK, 'Q', 17},
   };
   for (const Case& c : cases) {
@@ -376,6 +399,45 @@ TEST_F(GtkWindowSystemTest, LeftClickGivesTheDrawingAreaPixel) {
   send_button(3, 10, 10);
   ws->post_message(PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_COMMAND, 77, 0});
   EXPECT_EQ(next_input().a, 77) << "a right click must not queue anything";
+}
+
+TEST_F(GtkWindowSystemTest, FurtherPointerInputComesOnlyOnceAskedFor) {
+  // Not asked for: nothing of it is queued, so a classic program's pace cannot change.
+  send_button(3, 10, 10);
+  send_button(1, 10, 10, GDK_BUTTON_RELEASE);
+  send_pointer(GDK_SCROLL, 10, 10, GDK_SCROLL_UP);
+  ws->post_message(PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_COMMAND, 77, 0});
+  EXPECT_EQ(next_input().a, 77);
+
+  ws->set_input_wanted(15);
+  struct Case {
+    const char* name;
+    std::function<void()> send;
+    int32_t kind, a, b, c;
+  };
+  const Case cases[] = {
+      {"right press", [&] { send_button(3, 20.5, 30); }, PLATFORM_MSG_BUTTON_DOWN, 20, 30, 3},
+      {"middle press", [&] { send_button(2, 1, 2); }, PLATFORM_MSG_BUTTON_DOWN, 1, 2, 2},
+      {"left press stays the click", [&] { send_button(1, 5, 6); }, PLATFORM_MSG_LBUTTON_DOWN, 5,
+       6, 0},
+      {"left release", [&] { send_button(1, 5, 6, GDK_BUTTON_RELEASE); }, PLATFORM_MSG_BUTTON_UP,
+       5, 6, 1},
+      {"wheel up", [&] { send_pointer(GDK_SCROLL, 7, 8, GDK_SCROLL_UP); }, PLATFORM_MSG_WHEEL, 7,
+       8, 1},
+      {"wheel down", [&] { send_pointer(GDK_SCROLL, 7, 8, GDK_SCROLL_DOWN); },
+       PLATFORM_MSG_WHEEL, 7, 8, -1},
+      {"motion", [&] { send_pointer(GDK_MOTION_NOTIFY, 300, 250, GDK_SCROLL_UP); },
+       PLATFORM_MSG_MOUSE_MOVE, 300, 250, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.send();
+    const PlatformMessage m = next_input();
+    EXPECT_EQ(m.kind, c.kind);
+    EXPECT_EQ(m.a, c.a);
+    EXPECT_EQ(m.b, c.b);
+    EXPECT_EQ(m.c, c.c);
+  }
 }
 
 TEST_F(GtkWindowSystemTest, TimerTicksCarryTheirIdAndKeepComing) {

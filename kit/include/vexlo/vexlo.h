@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 #define VEXLO_VERSION_MAJOR 1
-#define VEXLO_VERSION_MINOR 1
+#define VEXLO_VERSION_MINOR 2
 
 #if defined(__GNUC__)
 #define VEXLO_API __attribute__((visibility("default")))
@@ -108,6 +108,106 @@ VEXLO_API int vexlo_set_background_halt(int32_t on);
 /* Calendar time in seconds, as the window system's clock gives it (a headless run's clock is
  * virtual: it starts at the run's chosen time and advances 50 ms per tick). */
 VEXLO_API int64_t vexlo_time(void);
+
+/* --- opt-in input, time and text (a program that asks for none of it gets only the four kinds
+ * above, the classic pace and Latin-1 texts) --- */
+
+/* What vexlo_enable_input asks for: an or of these. */
+enum {
+  VEXLO_INPUT_KEYS = 1,         /* VEXLO_KEY_PRESS and VEXLO_KEY_RELEASE for every key */
+  VEXLO_INPUT_MOUSE_MOTION = 2, /* VEXLO_MOUSE_MOVE with the pointer's position */
+  VEXLO_INPUT_BUTTONS = 4,      /* VEXLO_BUTTON_PRESS and VEXLO_BUTTON_RELEASE for three buttons */
+  VEXLO_INPUT_WHEEL = 8,        /* VEXLO_WHEEL */
+  VEXLO_INPUT_ALL = 15
+};
+
+/* The further event kinds, returned only to a program that asked for them. */
+enum {
+  VEXLO_KEY_PRESS = 5,   /* code: the key; repeats while the key is held */
+  VEXLO_KEY_RELEASE = 6, /* code: the key */
+  VEXLO_MOUSE_MOVE = 7,  /* x, y: the pointer in kit coordinates */
+  VEXLO_BUTTON_PRESS = 8,   /* button, x, y (with VEXLO_INPUT_BUTTONS the left button gives
+                             * this, not VEXLO_MOUSE) */
+  VEXLO_BUTTON_RELEASE = 9, /* button, x, y */
+  VEXLO_WHEEL = 10       /* wheel: +1 a notch up (away from the user), -1 down; x, y */
+};
+
+enum { VEXLO_BUTTON_LEFT = 1, VEXLO_BUTTON_MIDDLE = 2, VEXLO_BUTTON_RIGHT = 3 };
+
+/* Key codes: a key with a character is its unshifted character ('A'..'Z' for letters, '0'..'9',
+ * ' ', and the punctuation keys as ',' '-' '.' '/' ';' '=' '[' '\\' ']' '`' '\''); the others
+ * below. A key's code does not depend on Shift or the keyboard's layout of symbols. */
+enum {
+  VEXLO_KEY_BACKSPACE = 8,
+  VEXLO_KEY_TAB = 9,
+  VEXLO_KEY_RETURN = 13,
+  VEXLO_KEY_SHIFT = 16,
+  VEXLO_KEY_CONTROL = 17,
+  VEXLO_KEY_ALT = 18,
+  VEXLO_KEY_ESCAPE = 27,
+  VEXLO_KEY_SPACE = 32,
+  VEXLO_KEY_DELETE = 127,
+  VEXLO_KEY_LEFT = 256,
+  VEXLO_KEY_UP,
+  VEXLO_KEY_RIGHT,
+  VEXLO_KEY_DOWN,
+  VEXLO_KEY_INSERT,
+  VEXLO_KEY_HOME,
+  VEXLO_KEY_END,
+  VEXLO_KEY_PAGE_UP,
+  VEXLO_KEY_PAGE_DOWN,
+  VEXLO_KEY_CAPS_LOCK,
+  VEXLO_KEY_SUPER,
+  VEXLO_KEY_MENU,
+  VEXLO_KEY_F1 = 272, /* F1..F12 are VEXLO_KEY_F1 + 0..11 */
+  VEXLO_KEY_F12 = 283,
+  VEXLO_KEY_UNKNOWN = 511,
+  VEXLO_KEY_CODES = 512 /* every code is below this */
+};
+
+/* Modifier bits of vexlo_input.modifiers: the keys held when the event was made. */
+enum { VEXLO_MOD_SHIFT = 1, VEXLO_MOD_CONTROL = 2, VEXLO_MOD_ALT = 4 };
+
+/* One event with everything the kit knows of it. */
+typedef struct vexlo_input {
+  int32_t kind;      /* VEXLO_MOUSE .. VEXLO_WHEEL */
+  int32_t x, y;      /* kit coordinates: clicks, buttons, motion and the wheel */
+  char key;          /* VEXLO_KBD: the character typed */
+  int32_t code;      /* VEXLO_KEY_PRESS, VEXLO_KEY_RELEASE: the key's code */
+  int32_t button;    /* VEXLO_BUTTON_PRESS, VEXLO_BUTTON_RELEASE: VEXLO_BUTTON_* */
+  int32_t wheel;     /* VEXLO_WHEEL: notches, + up */
+  int32_t modifiers; /* VEXLO_MOD_* held */
+  int64_t time_ms;   /* vexlo_time_ms() when the event was returned */
+} vexlo_input;
+
+/* Asks for the further event kinds (an or of VEXLO_INPUT_*; 0 returns to the four classic
+ * kinds). Events of a kind asked for are recorded in scripts and played back. Returns 1, or 0
+ * before start-up. */
+VEXLO_API int vexlo_enable_input(int32_t what);
+/* The same wait as vexlo_next_event, filling the whole record (event may be null); returns the
+ * kind. */
+VEXLO_API int vexlo_next_input(vexlo_input* event);
+/* 1 while the key with that code is held (as the key events delivered so far say), else 0. */
+VEXLO_API int vexlo_key_held(int32_t code);
+/* Milliseconds since start-up on a clock that never goes back (a headless run's is virtual). */
+VEXLO_API int64_t vexlo_time_ms(void);
+/* A steady pace: while the animation runs, one periodic event every period_ms milliseconds
+ * (10..1000; others are corrected and reported), whatever else arrives: clicks and keys come
+ * between them and replace none. 0 returns to the classic pace. Returns 1, or 0 before
+ * start-up. */
+VEXLO_API int vexlo_set_pace(int32_t period_ms);
+
+/* Texts' encoding: the classic one takes every byte as a Latin-1 character. */
+enum { VEXLO_TEXT_LATIN1 = 0, VEXLO_TEXT_UTF8 = 1 };
+/* How the texts drawn from now on are read; a byte sequence that is not UTF-8 draws as U+FFFD.
+ * Returns the encoding that was in use. */
+VEXLO_API int vexlo_set_text_encoding(int32_t encoding);
+/* The size a text would take if drawn at that size (0: the default) in the encoding in use:
+ * the width of its widest line and the height of all its lines, each line one character cell
+ * high; ascent is the cell's rows above the baseline. A text drawn at y covers y .. y + height - 1
+ * when it has one line, its baseline at y + height - ascent. Any output may be null. Returns 1. */
+VEXLO_API int vexlo_measure_text(int32_t size, const char* text, int32_t* width, int32_t* height,
+                                 int32_t* ascent);
 
 /* --- drawing into the picture (shown after the next event's first message) ---
  * Width 0 fills a triangle, rectangle or oval; a width w > 0 draws its outline w pixels wide.

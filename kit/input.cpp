@@ -1,0 +1,284 @@
+// The kit's opt-in input: the further event kinds and their script lines, the held keys, the
+// steady pace, the millisecond clock and the text encoding.
+#include "kit/input.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/vexlo_state.h"
+#include "platform/platform_message.h"
+#include "platform/window_system.h"
+
+namespace {
+
+constexpr int32_t PACE_MIN_MS = 10;
+constexpr int32_t PACE_MAX_MS = 1000;
+// Ticks of the steady pace that may wait for a busy program: a slow pass catches up by a few,
+// not by everything it missed.
+constexpr int32_t PACE_DUE_MAX = 3;
+
+vexlo_input_record& input() {
+  return vexlo_state.input;
+}
+
+void set_event(int32_t kind, int32_t column, int32_t row) {
+  vexlo_state.event_kind = kind;
+  vexlo_state.event_x = static_cast<uint16_t>(column) - vexlo_state.origin_x;
+  vexlo_state.event_y = vexlo_state.origin_y - static_cast<uint16_t>(row);
+}
+
+bool wanted(int32_t what) {
+  return (input().wanted & what) != 0;
+}
+
+// One script line of the further kinds: its name and how many numbers follow it.
+struct ScriptLineKind {
+  int32_t kind;
+  const char* name;
+  int32_t numbers;
+  int32_t needs;  // the VEXLO_INPUT_* a program must have asked for to be given it
+};
+
+constexpr ScriptLineKind SCRIPT_LINES[] = {
+    {VEXLO_KEY_PRESS, "VEXLO_INPUT_KEY_PRESS(", 1, VEXLO_INPUT_KEYS},
+    {VEXLO_KEY_RELEASE, "VEXLO_INPUT_KEY_RELEASE(", 1, VEXLO_INPUT_KEYS},
+    {VEXLO_MOUSE_MOVE, "VEXLO_INPUT_MOVE(", 2, VEXLO_INPUT_MOUSE_MOTION},
+    {VEXLO_BUTTON_PRESS, "VEXLO_INPUT_BUTTON_PRESS(", 3, VEXLO_INPUT_BUTTONS},
+    {VEXLO_BUTTON_RELEASE, "VEXLO_INPUT_BUTTON_RELEASE(", 3, VEXLO_INPUT_BUTTONS},
+    {VEXLO_WHEEL, "VEXLO_INPUT_WHEEL(", 3, VEXLO_INPUT_WHEEL},
+};
+
+// Reads "n, n, ...);" strictly: a line that is not exactly that is no event of these kinds.
+bool read_numbers(const char* text, const char* end, int32_t count, int32_t* out) {
+  for (int32_t i = 0; i < count; ++i) {
+    while (text < end && *text == ' ') ++text;
+    bool negative = false;
+    if (text < end && *text == '-') {
+      negative = true;
+      ++text;
+    }
+    if (text == end || *text < '0' || *text > '9') return false;
+    int64_t value = 0;
+    for (; text < end && *text >= '0' && *text <= '9'; ++text) {
+      value = value * 10 + (*text - '0');
+      if (value > INT32_MAX) return false;
+    }
+    out[i] = static_cast<int32_t>(negative ? -value : value);
+    while (text < end && *text == ' ') ++text;
+    const char expected = i + 1 < count ? ',' : ')';
+    if (text == end || *text != expected) return false;
+    ++text;
+  }
+  if (text == end || *text != ';') return false;
+  ++text;
+  while (text < end && (*text == ' ' || *text == '\r' || *text == '\n')) ++text;
+  return text == end;
+}
+
+}  // namespace
+
+int32_t vexlo_input_public_code(int32_t platform_code) {
+  if (platform_code == PLATFORM_KEY_OTHER || platform_code <= 0 ||
+      platform_code >= VEXLO_KEY_CODES)
+    return VEXLO_KEY_UNKNOWN;
+  return platform_code;
+}
+
+bool vexlo_input_key_message(int32_t kind, int32_t platform_code) {
+  if (!wanted(VEXLO_INPUT_KEYS)) return false;
+  const int32_t code = vexlo_input_public_code(platform_code);
+  // A release of a key the program was never told of (the letter of a Run menu accelerator)
+  // is none of its business either.
+  if (kind == PLATFORM_MSG_KEY_UP && input().held[code] == 0) return false;
+  vexlo_state.event_kind = kind == PLATFORM_MSG_KEY_DOWN ? VEXLO_KEY_PRESS : VEXLO_KEY_RELEASE;
+  input().event_code = code;
+  return true;
+}
+
+bool vexlo_input_pointer_message(int32_t kind, int32_t a, int32_t b, int32_t c) {
+  switch (kind) {
+    case PLATFORM_MSG_LBUTTON_DOWN:
+      if (!wanted(VEXLO_INPUT_BUTTONS)) return false;
+      set_event(VEXLO_BUTTON_PRESS, a, b);
+      input().event_button = VEXLO_BUTTON_LEFT;
+      return true;
+    case PLATFORM_MSG_BUTTON_DOWN:
+    case PLATFORM_MSG_BUTTON_UP:
+      if (!wanted(VEXLO_INPUT_BUTTONS) || c < VEXLO_BUTTON_LEFT || c > VEXLO_BUTTON_RIGHT)
+        return false;
+      set_event(kind == PLATFORM_MSG_BUTTON_DOWN ? VEXLO_BUTTON_PRESS : VEXLO_BUTTON_RELEASE, a, b);
+      input().event_button = c;
+      return true;
+    case PLATFORM_MSG_MOUSE_MOVE:
+      if (!wanted(VEXLO_INPUT_MOUSE_MOTION)) return false;
+      set_event(VEXLO_MOUSE_MOVE, a, b);
+      return true;
+    case PLATFORM_MSG_WHEEL:
+      if (!wanted(VEXLO_INPUT_WHEEL) || c == 0) return false;
+      set_event(VEXLO_WHEEL, a, b);
+      input().event_wheel = c;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void vexlo_input_tick() {
+  vexlo_input_record& in = input();
+  if (in.pace_ms == 0) return;
+  if (vexlo_state.animating == 0 && vexlo_state.step_requested == 0) {
+    in.pace_due = 0;
+    return;
+  }
+  in.pace_due = std::min(in.pace_due + 1, PACE_DUE_MAX);
+}
+
+bool vexlo_input_take_paced_tick() {
+  vexlo_input_record& in = input();
+  if (in.pace_due == 0 || vexlo_state.event_kind != -1) return false;
+  if (vexlo_state.animating == 0 && vexlo_state.step_requested == 0) return false;
+  --in.pace_due;
+  vexlo_state.event_kind = VEXLO_PERIODIC;
+  vexlo_state.timer_ticked = 1;
+  vexlo_state.step_requested = 0;
+  return true;
+}
+
+void vexlo_input_begin_wait() {
+  input().event_code = 0;
+  input().event_button = 0;
+  input().event_wheel = 0;
+}
+
+void vexlo_input_event_returned(int32_t kind) {
+  vexlo_input_record& in = input();
+  if (kind == VEXLO_KEY_PRESS || kind == VEXLO_KEY_RELEASE) {
+    const int32_t code = std::clamp(in.event_code, 0, VEXLO_KEY_CODES - 1);
+    in.held[code] = kind == VEXLO_KEY_PRESS ? 1 : 0;
+  }
+}
+
+const char* vexlo_input_script_line(int32_t kind, char* buffer, int size) {
+  const vexlo_input_record& in = input();
+  const vexlo_state_record& s = vexlo_state;
+  for (const ScriptLineKind& line : SCRIPT_LINES) {
+    if (line.kind != kind) continue;
+    if (line.numbers == 1) {
+      std::snprintf(buffer, static_cast<size_t>(size), "%s%d);\n", line.name, in.event_code);
+    } else if (line.numbers == 2) {
+      std::snprintf(buffer, static_cast<size_t>(size), "%s%d, %d);\n", line.name, s.event_x,
+                    s.event_y);
+    } else {
+      const int32_t first = kind == VEXLO_WHEEL ? in.event_wheel : in.event_button;
+      std::snprintf(buffer, static_cast<size_t>(size), "%s%d, %d, %d);\n", line.name, first,
+                    s.event_x, s.event_y);
+    }
+    return buffer;
+  }
+  return nullptr;
+}
+
+bool vexlo_input_read_script_line(const char* text, int32_t length) {
+  const char* end = text + length;
+  for (const ScriptLineKind& line : SCRIPT_LINES) {
+    const size_t name_length = std::strlen(line.name);
+    if (static_cast<size_t>(length) < name_length ||
+        std::memcmp(text, line.name, name_length) != 0)
+      continue;
+    int32_t numbers[3] = {};
+    if (!wanted(line.needs) || !read_numbers(text + name_length, end, line.numbers, numbers))
+      return false;
+    vexlo_input_record& in = input();
+    vexlo_state.event_kind = line.kind;
+    vexlo_state.event_key = 0;
+    if (line.numbers == 1) {
+      in.event_code = std::clamp(numbers[0], 0, VEXLO_KEY_CODES - 1);
+      vexlo_state.event_x = vexlo_state.event_y = 0;
+    } else if (line.numbers == 2) {
+      vexlo_state.event_x = numbers[0];
+      vexlo_state.event_y = numbers[1];
+    } else {
+      if (line.kind == VEXLO_WHEEL) {
+        in.event_wheel = numbers[0];
+      } else {
+        in.event_button = std::clamp(numbers[0], int32_t{VEXLO_BUTTON_LEFT},
+                                     int32_t{VEXLO_BUTTON_RIGHT});
+      }
+      vexlo_state.event_x = numbers[1];
+      vexlo_state.event_y = numbers[2];
+    }
+    return true;
+  }
+  return false;
+}
+
+int vexlo_enable_input(int32_t what) {
+  if (!vexlo_state.started || vexlo_state.window_system == nullptr) return 0;
+  if ((what & ~VEXLO_INPUT_ALL) != 0) {
+    vexlo_message("Input kinds %d not known, using %d\n", what, what & VEXLO_INPUT_ALL);
+    what &= VEXLO_INPUT_ALL;
+  }
+  input().wanted = what;
+  vexlo_state.window_system->set_input_wanted(static_cast<uint32_t>(what));
+  return 1;
+}
+
+int vexlo_next_input(vexlo_input* event) {
+  int32_t x = 0;
+  int32_t y = 0;
+  char key = 0;
+  const int kind = vexlo_next_event(&x, &y, &key);
+  if (event != nullptr) {
+    const vexlo_input_record& in = input();
+    *event = vexlo_input{};
+    event->kind = kind;
+    event->x = x;
+    event->y = y;
+    event->key = key;
+    event->code = kind == VEXLO_KEY_PRESS || kind == VEXLO_KEY_RELEASE ? in.event_code : 0;
+    event->button = kind == VEXLO_BUTTON_PRESS || kind == VEXLO_BUTTON_RELEASE ? in.event_button : 0;
+    event->wheel = kind == VEXLO_WHEEL ? in.event_wheel : 0;
+    event->modifiers = (in.held[VEXLO_KEY_SHIFT] != 0 ? VEXLO_MOD_SHIFT : 0) |
+                       (in.held[VEXLO_KEY_CONTROL] != 0 ? VEXLO_MOD_CONTROL : 0) |
+                       (in.held[VEXLO_KEY_ALT] != 0 ? VEXLO_MOD_ALT : 0);
+    event->time_ms = vexlo_time_ms();
+  }
+  return kind;
+}
+
+int vexlo_key_held(int32_t code) {
+  if (code < 0 || code >= VEXLO_KEY_CODES) return 0;
+  return input().held[code] != 0 ? 1 : 0;
+}
+
+int64_t vexlo_time_ms() {
+  if (vexlo_state.window_system == nullptr) return 0;
+  return vexlo_state.window_system->clock_ms() - input().start_ms;
+}
+
+int vexlo_set_pace(int32_t period_ms) {
+  if (!vexlo_state.started || vexlo_state.window_system == nullptr) return 0;
+  if (period_ms != 0 && (period_ms < PACE_MIN_MS || period_ms > PACE_MAX_MS)) {
+    const int32_t corrected = std::clamp(period_ms, PACE_MIN_MS, PACE_MAX_MS);
+    vexlo_message("Pace of %d ms not possible, using %d ms\n", period_ms, corrected);
+    period_ms = corrected;
+  }
+  vexlo_input_record& in = input();
+  in.pace_ms = period_ms;
+  in.pace_due = 0;
+  vexlo_state.window_system->start_timer(VEXLO_TIMER_ID,
+                                         period_ms != 0 ? period_ms : VEXLO_TIMER_PERIOD_MS);
+  return 1;
+}
+
+int vexlo_set_text_encoding(int32_t encoding) {
+  const int32_t before = input().encoding;
+  if (encoding != VEXLO_TEXT_LATIN1 && encoding != VEXLO_TEXT_UTF8) {
+    vexlo_message("Text encoding %d not known, using Latin-1\n", encoding);
+    encoding = VEXLO_TEXT_LATIN1;
+  }
+  input().encoding = encoding;
+  return before;
+}

@@ -1,0 +1,39 @@
+// What a program opted into beyond the classic four events: the further event kinds, the held
+// keys, the steady pace and the text encoding. All of it stays at its zero values for a program
+// that never asks, so the classic paths never see it.
+#pragma once
+
+#include <vexlo/vexlo.h>
+
+#include <cstdint>
+
+struct vexlo_input_record {
+  int32_t wanted = 0;      // VEXLO_INPUT_* the program asked for
+  int32_t pace_ms = 0;     // 0: the classic pace
+  int32_t pace_due = 0;    // ticks of the steady pace not yet delivered
+  int32_t encoding = VEXLO_TEXT_LATIN1;
+  int64_t start_ms = 0;    // the window system's clock at start-up
+  // The event being assembled, beyond event_kind/x/y/key.
+  int32_t event_code = 0;
+  int32_t event_button = 0;
+  int32_t event_wheel = 0;
+  uint8_t held[VEXLO_KEY_CODES] = {};
+};
+
+// The public key code of a platform key code.
+int32_t vexlo_input_public_code(int32_t platform_code);
+// Called by the graphics window's handlers: true when the message made an event of a kind the
+// program asked for (and set the event's fields), so the classic handling is skipped.
+bool vexlo_input_key_message(int32_t kind, int32_t platform_code);
+bool vexlo_input_pointer_message(int32_t kind, int32_t a, int32_t b, int32_t c);
+// The timer's tick under the steady pace.
+void vexlo_input_tick();
+// Under the steady pace: makes a due periodic event the wait's event; true when it did.
+bool vexlo_input_take_paced_tick();
+// At the start of every wait, and when an event is returned (keeps the held keys).
+void vexlo_input_begin_wait();
+void vexlo_input_event_returned(int32_t kind);
+// Scripts: the line of an event of a further kind (nullptr for the classic ones), and reading
+// one such line; true when the line was one.
+const char* vexlo_input_script_line(int32_t kind, char* buffer, int size);
+bool vexlo_input_read_script_line(const char* line, int32_t length);
