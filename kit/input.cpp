@@ -80,8 +80,7 @@ bool read_numbers(const char* text, const char* end, int32_t count, int32_t* out
 }  // namespace
 
 int32_t vexlo_input_public_code(int32_t platform_code) {
-  if (platform_code == PLATFORM_KEY_OTHER || platform_code <= 0 ||
-      platform_code >= VEXLO_KEY_CODES)
+  if (platform_code == PLATFORM_KEY_OTHER || platform_code <= 0 || platform_code >= VEXLO_KEY_CODES)
     return VEXLO_KEY_UNKNOWN;
   return platform_code;
 }
@@ -184,8 +183,7 @@ bool vexlo_input_read_script_line(const char* text, int32_t length) {
   const char* end = text + length;
   for (const ScriptLineKind& line : SCRIPT_LINES) {
     const size_t name_length = std::strlen(line.name);
-    if (static_cast<size_t>(length) < name_length ||
-        std::memcmp(text, line.name, name_length) != 0)
+    if (static_cast<size_t>(length) < name_length || std::memcmp(text, line.name, name_length) != 0)
       continue;
     int32_t numbers[3] = {};
     if (!wanted(line.needs) || !read_numbers(text + name_length, end, line.numbers, numbers))
@@ -203,8 +201,8 @@ bool vexlo_input_read_script_line(const char* text, int32_t length) {
       if (line.kind == VEXLO_WHEEL) {
         in.event_wheel = numbers[0];
       } else {
-        in.event_button = std::clamp(numbers[0], int32_t{VEXLO_BUTTON_LEFT},
-                                     int32_t{VEXLO_BUTTON_RIGHT});
+        in.event_button =
+            std::clamp(numbers[0], int32_t{VEXLO_BUTTON_LEFT}, int32_t{VEXLO_BUTTON_RIGHT});
       }
       vexlo_state.event_x = numbers[1];
       vexlo_state.event_y = numbers[2];
@@ -238,7 +236,8 @@ int vexlo_next_input(vexlo_input* event) {
     event->y = y;
     event->key = key;
     event->code = kind == VEXLO_KEY_PRESS || kind == VEXLO_KEY_RELEASE ? in.event_code : 0;
-    event->button = kind == VEXLO_BUTTON_PRESS || kind == VEXLO_BUTTON_RELEASE ? in.event_button : 0;
+    event->button =
+        kind == VEXLO_BUTTON_PRESS || kind == VEXLO_BUTTON_RELEASE ? in.event_button : 0;
     event->wheel = kind == VEXLO_WHEEL ? in.event_wheel : 0;
     event->modifiers = (in.held[VEXLO_KEY_SHIFT] != 0 ? VEXLO_MOD_SHIFT : 0) |
                        (in.held[VEXLO_KEY_CONTROL] != 0 ? VEXLO_MOD_CONTROL : 0) |

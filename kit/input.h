@@ -8,11 +8,11 @@
 #include <cstdint>
 
 struct vexlo_input_record {
-  int32_t wanted = 0;      // VEXLO_INPUT_* the program asked for
-  int32_t pace_ms = 0;     // 0: the classic pace
-  int32_t pace_due = 0;    // ticks of the steady pace not yet delivered
+  int32_t wanted = 0;    // VEXLO_INPUT_* the program asked for
+  int32_t pace_ms = 0;   // 0: the classic pace
+  int32_t pace_due = 0;  // ticks of the steady pace not yet delivered
   int32_t encoding = VEXLO_TEXT_LATIN1;
-  int64_t start_ms = 0;    // the window system's clock at start-up
+  int64_t start_ms = 0;  // the window system's clock at start-up
   // The event being assembled, beyond event_kind/x/y/key.
   int32_t event_code = 0;
   int32_t event_button = 0;

@@ -97,7 +97,9 @@ int vexlo_measure_text(int32_t size, const char* text, int32_t* width, int32_t* 
     if (end == nullptr) break;
     line = end + 1;
   }
-  const auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
+  const auto clamp32 = [](int64_t v) {
+    return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
+  };
   if (width != nullptr) *width = clamp32(widest);
   if (height != nullptr) *height = ready ? clamp32(lines * metrics.height) : 0;
   if (ascent != nullptr) *ascent = ready ? metrics.ascent : 0;

@@ -109,33 +109,42 @@ TEST_F(Input, EachAskedForKindArrivesWithItsData) {
     std::vector<Got> events;
   };
   const Case cases[] = {
-      {"arrow press and release", VEXLO_INPUT_KEYS,
+      {"arrow press and release",
+       VEXLO_INPUT_KEYS,
        [](SimWindowSystem& s) {
          s.key_down(VEXLO_KEY_UP);
          s.key_up(VEXLO_KEY_UP);
        },
        {key_ev(VEXLO_KEY_PRESS, VEXLO_KEY_UP), key_ev(VEXLO_KEY_RELEASE, VEXLO_KEY_UP)}},
-      {"a typed letter: its key, its character, its release", VEXLO_INPUT_KEYS,
+      {"a typed letter: its key, its character, its release",
+       VEXLO_INPUT_KEYS,
        [](SimWindowSystem& s) { s.type('w'); },
-       {key_ev(VEXLO_KEY_PRESS, 'W'), {VEXLO_KBD, 0, 0, 0, 0, 0, 0, 'w'},
+       {key_ev(VEXLO_KEY_PRESS, 'W'),
+        {VEXLO_KBD, 0, 0, 0, 0, 0, 0, 'w'},
         key_ev(VEXLO_KEY_RELEASE, 'W')}},
-      {"shift held is a modifier", VEXLO_INPUT_KEYS,
+      {"shift held is a modifier",
+       VEXLO_INPUT_KEYS,
        [](SimWindowSystem& s) {
          s.key_down(VEXLO_KEY_SHIFT);
          s.key_down(VEXLO_KEY_F1 + 4);
        },
        {key_ev(VEXLO_KEY_PRESS, VEXLO_KEY_SHIFT, VEXLO_MOD_SHIFT),
         key_ev(VEXLO_KEY_PRESS, VEXLO_KEY_F1 + 4, VEXLO_MOD_SHIFT)}},
-      {"a release never pressed is not given", VEXLO_INPUT_KEYS,
-       [](SimWindowSystem& s) { s.key_up('Q'); }, {}},
-      {"the Run menu's accelerators stay the kit's", VEXLO_INPUT_KEYS,
+      {"a release never pressed is not given",
+       VEXLO_INPUT_KEYS,
+       [](SimWindowSystem& s) { s.key_up('Q'); },
+       {}},
+      {"the Run menu's accelerators stay the kit's",
+       VEXLO_INPUT_KEYS,
        [](SimWindowSystem& s) { s.ctrl_key('L'); },
        {key_ev(VEXLO_KEY_PRESS, VEXLO_KEY_CONTROL, VEXLO_MOD_CONTROL),
         key_ev(VEXLO_KEY_RELEASE, VEXLO_KEY_CONTROL)}},
-      {"motion", VEXLO_INPUT_MOUSE_MOTION,
+      {"motion",
+       VEXLO_INPUT_MOUSE_MOTION,
        [](SimWindowSystem& s) { s.move_pointer(column(-100), row(40)); },
        {ev(VEXLO_MOUSE_MOVE, -100, 40)}},
-      {"three buttons, the left one no longer a classic click", VEXLO_INPUT_BUTTONS,
+      {"three buttons, the left one no longer a classic click",
+       VEXLO_INPUT_BUTTONS,
        [](SimWindowSystem& s) {
          s.press_button(1, column(1), row(2));
          s.release_button(1, column(3), row(4));
@@ -146,10 +155,12 @@ TEST_F(Input, EachAskedForKindArrivesWithItsData) {
         button_ev(VEXLO_BUTTON_RELEASE, VEXLO_BUTTON_LEFT, 3, 4),
         button_ev(VEXLO_BUTTON_PRESS, VEXLO_BUTTON_RIGHT, -5, -6),
         button_ev(VEXLO_BUTTON_PRESS, VEXLO_BUTTON_MIDDLE, 0, 0)}},
-      {"wheel", VEXLO_INPUT_WHEEL,
+      {"wheel",
+       VEXLO_INPUT_WHEEL,
        [](SimWindowSystem& s) { s.turn_wheel(-1, column(9), row(8)); },
        {{VEXLO_WHEEL, 9, 8, 0, 0, -1, 0, 0}}},
-      {"only what was asked for", VEXLO_INPUT_WHEEL,
+      {"only what was asked for",
+       VEXLO_INPUT_WHEEL,
        [](SimWindowSystem& s) {
          s.move_pointer(column(1), row(1));
          s.key_down('A');
@@ -292,9 +303,9 @@ TEST_F(Input, AClassicProgramStopsAtTheFirstLineOfAFurtherKind) {
 
 TEST_F(Input, MalformedLinesOfTheFurtherKindsAreNoEvents) {
   vexlo_enable_input(VEXLO_INPUT_ALL);
-  for (const char* line : {"VEXLO_INPUT_MOVE(1);", "VEXLO_INPUT_MOVE(1, x);",
-                           "VEXLO_INPUT_KEY_PRESS(99999999999);", "VEXLO_INPUT_WHEEL(1, 2, 3)",
-                           "VEXLO_INPUT_BUTTON_PRESS(1, 2, 3); junk"}) {
+  for (const char* line :
+       {"VEXLO_INPUT_MOVE(1);", "VEXLO_INPUT_MOVE(1, x);", "VEXLO_INPUT_KEY_PRESS(99999999999);",
+        "VEXLO_INPUT_WHEEL(1, 2, 3)", "VEXLO_INPUT_BUTTON_PRESS(1, 2, 3); junk"}) {
     SCOPED_TRACE(line);
     {
       std::ofstream out("VEXLO.SCR");

@@ -23,7 +23,7 @@ same_picture() {
   fi
 }
 
-for name in bouncing_ball paint event_printer; do
+for name in bouncing_ball paint event_printer pong comet; do
   program="$ZK_BINARY_DIR/examples/$name"
   [ -x "$program" ] || { fail "no $program"; continue; }
   status=0
