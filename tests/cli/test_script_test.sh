@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# scripts/test itself: it names its stages in order, refuses a stage it does not have, and a
+# failing stage is named in its last line with a non-zero exit. (The fuzz stage fails at once on
+# an unusable fuzzing time, before it builds anything.)
+set -u
+
+script="${ZK_SOURCE_DIR:?}/scripts/test"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+status=0
+"$script" --list >"$work/list" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "--list exited with $status"
+names=$(awk '{print $1}' "$work/list" | tr '\n' ' ')
+[ "$names" = "unit window web package sanitize fuzz " ] || fail "--list names: $names"
+awk 'NF < 2 { exit 1 }' "$work/list" || fail "--list gives a stage without saying what it does"
+
+status=0
+"$script" no-such-stage >"$work/unknown" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "an unknown stage exited with $status, not 2"
+grep -q "no stage named no-such-stage" "$work/unknown" || fail "unknown stage: $(cat "$work/unknown")"
+grep -q "^== " "$work/unknown" && fail "an unknown stage still ran stages: $(cat "$work/unknown")"
+
+status=0
+ZK_FUZZ_SECONDS=soon "$script" fuzz >"$work/failing" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "a failing stage exited with $status, not 1"
+last=$(tail -n 1 "$work/failing")
+[ "$last" = "== FAILED: fuzz" ] || fail "the last line after a failing stage is \"$last\""
+grep -q "all tests passed" "$work/failing" && fail "a failing run says all tests passed"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "test script test passed"
