@@ -11,10 +11,12 @@ chmod 755 "$zk_work"
 
 as_user=(env)
 if [ "$(id -u)" -eq 0 ]; then
-  # With a cache directory of its own, as a user's home gives: the system's font cache may be
-  # out of date for a moment, and a user who cannot write one gets fontconfig's complaints.
-  mkdir -m 777 "$zk_work/nobody-cache"
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env XDG_CACHE_HOME="$zk_work/nobody-cache")
+  # With a home of its own, as a user has: the libraries keep their settings and caches there
+  # (the sound server's client, fontconfig when the system's cache is out of date for a moment)
+  # and complain on standard error when they cannot.
+  mkdir -m 777 "$zk_work/nobody-home"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$zk_work/nobody-home"
+    XDG_CACHE_HOME="$zk_work/nobody-home/.cache" XDG_CONFIG_HOME="$zk_work/nobody-home/.config")
   "${as_user[@]}" test -x "$game" || as_user=()
 fi
 

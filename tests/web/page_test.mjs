@@ -211,8 +211,9 @@ test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, mar
     grayed: li.getAttribute('aria-disabled') === 'true',
   })));
   const byLabel = Object.fromEntries(items.filter((i) => i.label).map((i) => [i.label, i]));
-  assert.equal(items.length, 15);
+  assert.equal(items.length, 16);
   assert.equal(byLabel['Halt animation'].accel, 'Ctrl+H');
+  assert.equal(byLabel.Sound.accel, 'Ctrl+S');
   assert.equal(byLabel.Quit.accel, 'Ctrl+E', 'Quit keeps Ctrl+Q, which Firefox takes for itself');
   assert.ok(byLabel['MAC: see the README'].grayed);
   assert.equal(byLabel.Logging.mark, '', 'the game switches logging off at start');
