@@ -8,13 +8,18 @@ libpng-dev libopenal-dev fonts-dejavu-core fonts-liberation"
 # desktop's window manager, and are driven by xdotool;
 # the fuzz targets need clang with its runtimes; faketime fixes the real program's clock; man-db
 # renders the man pages to check them; cairo is the peer of the rasterizer's frame benchmark
-# (never linked into the game); the installed files are checked by their validators and the .deb
-# is built and checked by lintian. Noto's faces become the system's default sans-serif and
-# monospace faces (as a browser's dependencies make them on many desktops), so that the whole
-# suite shows the pictures do not depend on those defaults; fc-match checks them.
+# (never linked into the game); the installed files are checked by their validators. Noto's faces
+# become the system's default sans-serif and monospace faces (as a browser's dependencies make them
+# on many desktops), so that the whole suite shows the pictures do not depend on those defaults;
+# fc-match checks them.
 ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox \
 clang libclang-rt-14-dev faketime man-db libcairo2-dev desktop-file-utils appstream groff-base \
-dpkg-dev lintian fontconfig fonts-noto-core fonts-noto-mono"
+fontconfig fonts-noto-core fonts-noto-mono"
+
+# To build the Debian packages (scripts/package): debian/control's Build-Depends beyond the play
+# set (pkgconf is what pkg-config is on Debian 12), the builder, lintian, and autopkgtest with what
+# debian/tests/control asks for.
+ZK_PACKAGE_PACKAGES="debhelper dpkg-dev pkgconf lintian autopkgtest xvfb xauth x11-utils"
 
 # To build the web page (scripts/web): Debian's Emscripten, and dpkg-dev to unpack FreeType's
 # source; the browser tests drive Debian's Chromium through puppeteer-core from npm.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The installed game: the tree a DESTDIR install lays down, the desktop validators on the
-# installed files, the icons' sizes, the version carried by the changelog and the metainfo, and
-# the screenshot scripts still showing what their names say.
+# The installed game: the tree a DESTDIR install lays down, the programs starting from any prefix
+# (a run path relative to themselves, none under /usr), the desktop validators on the installed
+# files, the icons' sizes, the version carried by the Debian changelog and the metainfo, and the
+# screenshot scripts still showing what their names say.
 set -u
 
 build="${ZK_BINARY_DIR:?}"
@@ -22,15 +23,15 @@ if ! DESTDIR="$dest" cmake --install "$build" --component game --prefix /usr >"$
 fi
 
 # Every file of the game's install, and nothing else: path|mode (l for a symbolic link). The
-# kit's run-time library comes with the game, which links it; its development files do not.
+# kit's run-time library comes with the game, which links it; its development files and tools do
+# not.
 libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
 version="$("$build/app/zanto-korvelim" --version | awk '{print $NF}')"
 expected="$(sed -e "s|LIBDIR|$libdir|" -e "s|VERSION|$version|" <<'TABLE' | sort
 usr/LIBDIR/libvexlo.so.VERSION.0|644
 usr/LIBDIR/libvexlo.so.1|l
 usr/games/zanto-korvelim|755
-usr/bin/zanto-replay|755
-usr/bin/vexlo-draw|755
+usr/games/zanto-replay|755
 usr/share/applications/zanto-korvelim.desktop|644
 usr/share/metainfo/org.zantokorvelim.zanto_korvelim.metainfo.xml|644
 usr/share/icons/hicolor/16x16/apps/zanto-korvelim.png|644
@@ -41,13 +42,10 @@ usr/share/icons/hicolor/128x128/apps/zanto-korvelim.png|644
 usr/share/icons/hicolor/256x256/apps/zanto-korvelim.png|644
 usr/share/man/man6/zanto-korvelim.6.gz|644
 usr/share/man/man6/zanto-replay.6.gz|644
-usr/share/man/man1/vexlo-draw.1.gz|644
 usr/share/zanto-korvelim/screenshots/title.png|644
 usr/share/zanto-korvelim/screenshots/day.png|644
 usr/share/zanto-korvelim/screenshots/night.png|644
 usr/share/zanto-korvelim/screenshots/help.png|644
-usr/share/doc/zanto-korvelim/copyright|644
-usr/share/doc/zanto-korvelim/changelog.gz|644
 TABLE
 )"
 actual="$(cd "$dest" 2>/dev/null && find . -type f -printf '%P|%m\n' -o -type l -printf '%P|l\n' | sort)"
@@ -66,11 +64,34 @@ out="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate fail
 metainfo="$dest/usr/share/metainfo/org.zantokorvelim.zanto_korvelim.metainfo.xml"
 out="$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)" || fail "appstreamcli validate: $out"
 echo "$out" | grep -qE '^(E|W):' && fail "appstreamcli validate: $out"
-for page in usr/share/man/man6/zanto-korvelim.6.gz usr/share/man/man6/zanto-replay.6.gz \
-  usr/share/man/man1/vexlo-draw.1.gz; do
-  warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -l "$dest/$page" 2>&1 >/dev/null)"
-  [ -z "$warnings" ] || fail "man --warnings $page: $warnings"
+for page in "$source_dir"/data/man/*.[1-9]; do
+  warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -l "$page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "man --warnings $(basename "$page"): $warnings"
 done
+
+# Under /usr the loader finds the library itself: no program carries a run path (Debian's rule).
+for program in "$dest"/usr/games/*; do
+  readelf -d "$program" | grep -qE '\((RUNPATH|RPATH)\)' &&
+    fail "$(basename "$program") installed under /usr has a run path: $(readelf -d "$program" | grep -E 'R(UN)?PATH')"
+done
+
+# Under any other prefix every installed program starts as it is: no LD_LIBRARY_PATH, no ldconfig,
+# and the run path is relative to the program, so the tree may be moved.
+prefix="$work/some prefix"
+if cmake --install "$build" --prefix "$prefix" >"$work/prefix.log" 2>&1; then
+  mv "$prefix" "$work/moved"
+  for program in "$work"/moved/games/* "$work"/moved/bin/*; do
+    name="$(basename "$program")"
+    out="$(env -u LD_LIBRARY_PATH "$program" --version 2>&1)" ||
+      fail "$name under another prefix does not start: $out"
+    [ "$out" = "$name (Zanto Korvelim) $version" ] || fail "$name --version says: $out"
+    readelf -d "$program" | grep -E '\((RUNPATH|RPATH)\)' | grep -vq 'ORIGIN' &&
+      fail "$name has a run path not relative to itself"
+  done
+else
+  cat "$work/prefix.log"
+  fail "cmake --install --prefix failed"
+fi
 
 # A PNG's width and height, from its header.
 png_size() {
@@ -87,12 +108,12 @@ done
   fail "the icons are not six different pictures"
 
 # The version every installed file states is the build's.
-changelog_version="$(zcat "$dest/usr/share/doc/zanto-korvelim/changelog.gz" | head -1 | sed -n 's/^zanto-korvelim (\([^)]*\)).*/\1/p')"
-[ "$changelog_version" = "$version" ] || fail "changelog's last entry is $changelog_version, the build is $version"
+changelog_version="$(head -1 "$source_dir/debian/changelog" | sed -n 's/^zanto-korvelim (\([^)]*\)).*/\1/p')"
+[ "$changelog_version" = "$version" ] || fail "debian/changelog's last entry is $changelog_version, the build is $version"
 release_version="$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)"
 [ "$release_version" = "$version" ] || fail "metainfo's newest release is $release_version, the build is $version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
-  "$dest/usr/share/doc/zanto-korvelim/copyright" || fail "copyright is not in the machine-readable format"
+  "$source_dir/debian/copyright" || fail "debian/copyright is not in the machine-readable format"
 
 # The screenshot scripts replay, and the last pass draws what the screenshot is of.
 while IFS='|' read -r name pattern; do
@@ -110,6 +131,8 @@ while IFS='|' read -r name pattern; do
     fail "screenshot $name: the built one differs from a replay"
 done <<'TABLE'
 title|^text 3 -140 0 20 "Z"$
+title|^text 3 -44 -119 15 "PLAY GAME"$
+title|^text 3 -20 -149 15 "QUIT"$
 day|^pixel 2 .*
 night|^rectangle 5 
 help|^text 1 -15 52 15 "HELP"$

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The installed kit as an outside program sees it: a DESTDIR install of the build, then a ten-line
-# C program (also as C++) and an installed example built against it with pkg-config (shared and
-# static library) and with CMake's find_package(VEXLO); each build runs without a display, and
-# replayed headless by the installed vexlo-run it ends on its expected picture.
+# The installed kit as an outside program sees it: an install of the build under a prefix the
+# system does not search, then a ten-line C program (also as C++) and an installed example built
+# against it as the reference says, with pkg-config (--static too) and with CMake's
+# find_package(VEXLO); each build runs without a display, and replayed headless by the installed
+# vexlo-run it ends on its expected picture.
 set -u
 
 build="${ZK_BINARY_DIR:?}"
@@ -14,22 +15,25 @@ fail() {
   failures=$((failures + 1))
 }
 
-root="$work/root"
-DESTDIR="$root" cmake --install "$build" >"$work/install.log" 2>&1 || {
+# Installed in one place and then moved: nothing installed may hold the prefix it was installed at.
+prefix="$work/kit"
+cmake --install "$build" --prefix "$work/installed" >"$work/install.log" 2>&1 || {
   cat "$work/install.log"
   echo "FAIL: cmake --install"
   exit 1
 }
-prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-pc=$(find "$root" -name vexlo.pc)
+mv "$work/installed" "$prefix"
+pc=$(find "$prefix" -name vexlo.pc)
 [ -n "$pc" ] || { echo "FAIL: no vexlo.pc installed"; exit 1; }
 libdir=$(dirname "$(dirname "$pc")")
-for f in "$root$prefix/include/vexlo/vexlo.h" "$libdir/libvexlo.so.1" "$libdir/libvexlo.a" \
+for f in "$prefix/include/vexlo/vexlo.h" "$libdir/libvexlo.so.1" \
   "$libdir/cmake/VEXLO/VEXLOConfig.cmake" "$libdir/cmake/VEXLO/VEXLOConfigVersion.cmake"; do
-  [ -e "$f" ] || fail "not installed: ${f#$root}"
+  [ -e "$f" ] || fail "not installed: ${f#$prefix/}"
 done
+# The static library is not offered: it would need a static GTK.
+[ -e "$libdir/libvexlo.a" ] && fail "libvexlo.a is installed"
 # Nothing private reaches the include directory.
-extra=$(cd "$root$prefix/include" && find . -type f ! -path ./vexlo/vexlo.h)
+extra=$(cd "$prefix/include" && find . -type f ! -path ./vexlo/vexlo.h)
 [ -z "$extra" ] || fail "private headers installed: $extra"
 
 # A sanitizer build's library needs its runtime in the program too.
@@ -49,9 +53,17 @@ int main(void) {
 PROGRAM
 cp "$work/ten.c" "$work/ten.cpp"
 
-export PKG_CONFIG_PATH="$libdir/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root"
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
 pkg-config --exists vexlo || fail "pkg-config does not find vexlo"
 [ "$(pkg-config --modversion vexlo)" = "1.1" ] || fail "vexlo.pc version $(pkg-config --modversion vexlo)"
+# Its paths point into the prefix, wherever the build was configured or installed to.
+[ "$(cd "$(pkg-config --variable=libdir vexlo)" 2>/dev/null && pwd -P)" = "$(cd "$libdir" && pwd -P)" ] ||
+  fail "vexlo.pc's libdir $(pkg-config --variable=libdir vexlo) is not $libdir"
+[ "$(cd "$(pkg-config --variable=includedir vexlo)" 2>/dev/null && pwd -P)" = \
+  "$(cd "$prefix/include" && pwd -P)" ] ||
+  fail "vexlo.pc's includedir $(pkg-config --variable=includedir vexlo) is not $prefix/include"
+# As the reference says for a kit under such a prefix: a run path to the kit's library.
+rpath="-Wl,-rpath,$(pkg-config --variable=libdir vexlo)"
 
 # Without a display each build says so in one line and exits 1: it linked and started the kit.
 check_no_display() {
@@ -64,9 +76,9 @@ check_no_display() {
     fail "$(basename "$program") said: $(cat "$work/err")"
 }
 
-run="$root$prefix/bin/vexlo-run"
+run="$prefix/bin/vexlo-run"
 [ -x "$run" ] || fail "vexlo-run not installed"
-docdir=$(dirname "$(find "$root" -path '*/examples/bouncing_ball.c' | head -n 1)")
+docdir=$(dirname "$(find "$prefix" -path '*/examples/bouncing_ball.c' | head -n 1)")
 [ -f "$docdir/bouncing_ball.png" ] || fail "the examples are not installed with their pictures"
 
 # The ten-line program's picture after two clicks, drawn independently by vexlo-draw.
@@ -88,34 +100,37 @@ replays() {
 
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror $flags "$work/ten.c" -o "$work/ten-c" \
-  $(pkg-config --cflags --libs vexlo) || fail "C program does not build with pkg-config"
+  $(pkg-config --cflags --libs vexlo) $rpath || fail "C program does not build with pkg-config"
 if [ -x "$work/ten-c" ]; then
-  check_no_display "$work/ten-c" LD_LIBRARY_PATH="$libdir"
-  replays "$work/ten-c" "$work/ten.scr" "$work/ten.expected.png" LD_LIBRARY_PATH="$libdir"
+  check_no_display "$work/ten-c"
+  replays "$work/ten-c" "$work/ten.scr" "$work/ten.expected.png"
 fi
+# Without the run path, LD_LIBRARY_PATH finds the library instead.
+# shellcheck disable=SC2046
+cc -std=c99 $flags "$work/ten.c" -o "$work/ten-c-plain" $(pkg-config --cflags --libs vexlo) ||
+  fail "C program does not build with pkg-config alone"
+[ -x "$work/ten-c-plain" ] && check_no_display "$work/ten-c-plain" LD_LIBRARY_PATH="$libdir"
 
+# shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror $flags "$docdir/bouncing_ball.c" -o "$work/ball" \
-  $(pkg-config --cflags --libs vexlo) || fail "the installed example does not build with pkg-config"
-[ -x "$work/ball" ] && replays "$work/ball" "$docdir/bouncing_ball.scr" "$docdir/bouncing_ball.png" \
-  LD_LIBRARY_PATH="$libdir"
+  $(pkg-config --cflags --libs vexlo) $rpath || fail "the installed example does not build with pkg-config"
+[ -x "$work/ball" ] && replays "$work/ball" "$docdir/bouncing_ball.scr" "$docdir/bouncing_ball.png"
 
+# shellcheck disable=SC2046
 c++ -Wall -Wextra -Wpedantic -Werror $flags "$work/ten.cpp" -o "$work/ten-cpp" \
-  $(pkg-config --cflags --libs vexlo) || fail "C++ program does not build with pkg-config"
-[ -x "$work/ten-cpp" ] && check_no_display "$work/ten-cpp" LD_LIBRARY_PATH="$libdir"
+  $(pkg-config --cflags --libs vexlo) $rpath || fail "C++ program does not build with pkg-config"
+[ -x "$work/ten-cpp" ] && check_no_display "$work/ten-cpp"
 
-# The static library with the modules of Requires.private (linked shared: a static GTK needs
-# more than a desktop has installed) and what Libs.private adds.
-private_modules=$(pkg-config --print-requires-private vexlo | awk '{ print $1 }')
-private_libs=$(pkg-config --static --libs-only-other --libs-only-l vexlo | tr ' ' '\n' |
-  grep -E '^-l(stdc\+\+|m)$' | tr '\n' ' ')
-case "$private_libs" in *-lstdc++*) ;; *) fail "Libs.private lacks -lstdc++" ;; esac
-cc -std=c99 $flags "$work/ten.c" -o "$work/ten-static" $(pkg-config --cflags vexlo) \
-  "$libdir/libvexlo.a" $(pkg-config --libs $private_modules) $private_libs ||
-  fail "C program does not link the static library"
-if [ -x "$work/ten-static" ]; then
-  readelf -d "$work/ten-static" | grep -q 'libvexlo' && fail "static build still needs libvexlo.so"
-  check_no_display "$work/ten-static"
-  replays "$work/ten-static" "$work/ten.scr" "$work/ten.expected.png"
+# --static works: there is only the shared library, so it names nothing more.
+if static_flags=$(pkg-config --static --cflags --libs vexlo 2>"$work/err"); then
+  [ "$static_flags" = "$(pkg-config --cflags --libs vexlo)" ] ||
+    fail "pkg-config --static adds to the shared library's line: $static_flags"
+  # shellcheck disable=SC2086
+  cc -std=c99 $flags "$work/ten.c" -o "$work/ten-static" $static_flags $rpath ||
+    fail "C program does not build with pkg-config --static"
+  [ -x "$work/ten-static" ] && replays "$work/ten-static" "$work/ten.scr" "$work/ten.expected.png"
+else
+  fail "pkg-config --static fails: $(cat "$work/err")"
 fi
 
 mkdir -p "$work/cmake"
@@ -127,7 +142,7 @@ add_executable(ten-cmake ten.c)
 target_link_libraries(ten-cmake PRIVATE VEXLO::vexlo)
 PROJECT
 cp "$work/ten.c" "$work/cmake/"
-if cmake -S "$work/cmake" -B "$work/cmake/build" -DCMAKE_PREFIX_PATH="$root$prefix" \
+if cmake -S "$work/cmake" -B "$work/cmake/build" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_FLAGS="$flags" >"$work/cmake.log" 2>&1 &&
   cmake --build "$work/cmake/build" >>"$work/cmake.log" 2>&1; then
   check_no_display "$work/cmake/build/ten-cmake"
@@ -138,7 +153,7 @@ else
 fi
 
 # The installed examples build as they are, with their own CMakeLists.txt.
-if cmake -S "$docdir" -B "$work/examples" -DCMAKE_PREFIX_PATH="$root$prefix" \
+if cmake -S "$docdir" -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >"$work/examples.log" 2>&1 &&
   cmake --build "$work/examples" >>"$work/examples.log" 2>&1; then
   replays "$work/examples/bouncing_ball" "$docdir/bouncing_ball.scr" "$docdir/bouncing_ball.png"

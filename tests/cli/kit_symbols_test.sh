@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# libvexlo.so: its SONAME, and an exported symbol table that holds exactly the public calls (no
-# kit internals, no C++ standard library instantiations).
+# libvexlo.so: its SONAME, and an exported symbol table that holds exactly the public calls of
+# debian/libvexlo1.symbols (no kit internals, no C++ standard library instantiations).
 set -u
 
 lib="${ZK_BINARY_DIR:?}/kit/libvexlo.so"
@@ -10,38 +10,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-allowed="vexlo_colour_name
-vexlo_colour_value
-vexlo_draw_circle
-vexlo_draw_formatted_text
-vexlo_draw_line
-vexlo_draw_oval
-vexlo_draw_pixel
-vexlo_draw_rectangle
-vexlo_draw_text
-vexlo_draw_triangle
-vexlo_enable_input
-vexlo_key_held
-vexlo_measure_text
-vexlo_message
-vexlo_next_event
-vexlo_next_input
-vexlo_play_noise
-vexlo_play_sweep
-vexlo_play_tone
-vexlo_set_animation
-vexlo_set_background_halt
-vexlo_set_logging
-vexlo_set_pace
-vexlo_set_program_identity
-vexlo_set_sound
-vexlo_set_text_encoding
-vexlo_set_text_window_visible
-vexlo_shutdown
-vexlo_sound_on
-vexlo_startup
-vexlo_time
-vexlo_time_ms"
+# The public calls are those of the Debian symbols file, which the package build holds the
+# library to: a call added to the header goes there too, with the version that first has it.
+symbols="${ZK_SOURCE_DIR:?}/debian/libvexlo1.symbols"
+allowed=$(awk '/^ vexlo_/ { sub(/@.*/, "", $1); print $1 }' "$symbols" | sort)
+[ -n "$allowed" ] || { echo "FAIL: no public call in $symbols"; exit 1; }
 
 [ -f "$lib" ] || { echo "FAIL: no $lib"; exit 1; }
 soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
@@ -51,8 +24,8 @@ soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 exported=$(nm -D --defined-only "$lib" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' | sort)
 extra=$(comm -13 <(echo "$allowed") <(echo "$exported"))
 missing=$(comm -23 <(echo "$allowed") <(echo "$exported"))
-[ -z "$extra" ] || fail "exported but not public: $(echo $extra)"
-[ -z "$missing" ] || fail "public but not exported: $(echo $missing)"
+[ -z "$extra" ] || fail "exported but not in debian/libvexlo1.symbols: $(echo $extra)"
+[ -z "$missing" ] || fail "in debian/libvexlo1.symbols but not exported: $(echo $missing)"
 
 # Every public call carries the library's version.
 unversioned=$(nm -D --defined-only "$lib" | awk '$2 != "A" && $3 !~ /@@VEXLO_1$/ { print $3 }')
