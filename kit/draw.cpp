@@ -2,6 +2,7 @@
 // picture. Also the palette.
 #include <vexlo/vexlo.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -164,7 +165,81 @@ void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px
   }
 }
 
+// Grows a box of device pixels to hold the given one.
+struct DeviceBox {
+  int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+  void add(int64_t l, int64_t t, int64_t r, int64_t b) {
+    left = std::min(left, l);
+    top = std::min(top, t);
+    right = std::max(right, r);
+    bottom = std::max(bottom, b);
+  }
+};
+
 }  // namespace
+
+vexlo_picture_box vexlo_request_bounds(const vexlo_draw_request& request, int32_t origin_x,
+                                       int32_t origin_y, const Surface& picture) {
+  const int64_t ox = origin_x;
+  const int64_t oy = origin_y;
+  // A pen reaches at most its width beyond the points it is drawn through, whatever its shape.
+  const int64_t reach = std::max<int64_t>(request.width, 1) + 1;
+  DeviceBox box;
+  switch (request.kind) {
+    case VEXLO_SHAPE_TRIANGLE:
+      for (const auto& [x, y] :
+           {std::pair{request.x1, request.y1}, std::pair{request.x2, request.y2},
+            std::pair{request.x3, request.y3}})
+        box.add(ox + x - reach, oy - y - reach, ox + x + reach + 1, oy - y + reach + 1);
+      break;
+    case VEXLO_SHAPE_RECTANGLE:
+    case VEXLO_SHAPE_OVAL:
+    case VEXLO_SHAPE_LINE:
+      box.add(ox + request.x1 - reach, oy - request.y1 - reach, ox + request.x1 + reach + 1,
+              oy - request.y1 + reach + 1);
+      box.add(ox + request.x2 - reach, oy - request.y2 - reach, ox + request.x2 + reach + 1,
+              oy - request.y2 + reach + 1);
+      break;
+    case VEXLO_SHAPE_PIXEL:
+      box.add(ox + request.x1, oy - request.y1, ox + request.x1 + 1, oy - request.y1 + 1);
+      break;
+    case VEXLO_SHAPE_TEXT: {
+      if (!font_available(FONT_FACE_KIT)) break;
+      // The lines as render_text places them.
+      const int32_t size = request.x2;
+      const int64_t h = font_metrics(FONT_FACE_KIT, size).height;
+      const int64_t px = ox + request.x1, py = oy - request.y1;
+      const char* line = request.text;
+      for (int64_t k = 0;; ++k) {
+        const char* end = std::strchr(line, '\n');
+        const size_t n = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
+        FontInkBox ink;
+        if (n > 0 && request.x3 == VEXLO_TEXT_UTF8) {
+          const std::u32string points = vexlo_utf8_decode(line, n);
+          ink = font_code_points_ink_box(FONT_FACE_KIT, size, points.data(), points.size());
+        } else {
+          ink = font_ink_box(FONT_FACE_KIT, size, line, n);
+        }
+        const int64_t top = py + (k - 1) * h;
+        if (ink.left < ink.right)
+          box.add(px + ink.left, top + ink.top, px + ink.right, top + ink.bottom);
+        if (end == nullptr) break;
+        line = end + 1;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  vexlo_picture_box out;
+  if (box.left >= box.right || box.top >= box.bottom) return out;
+  out.left = static_cast<int32_t>(std::clamp<int64_t>(box.left, 0, picture.width));
+  out.right = static_cast<int32_t>(std::clamp<int64_t>(box.right, 0, picture.width));
+  out.top = static_cast<int32_t>(std::clamp<int64_t>(box.top, 0, picture.height));
+  out.bottom = static_cast<int32_t>(std::clamp<int64_t>(box.bottom, 0, picture.height));
+  if (out.left >= out.right || out.top >= out.bottom) return {};
+  return out;
+}
 
 bool vexlo_font_ready(FontFace face) {
   if (font_available(face)) return true;

@@ -177,14 +177,18 @@ uint32_t blend(uint32_t under, uint32_t colour, uint32_t alpha) {
 }
 
 void draw_glyph(Surface& surface, const Glyph& g, uint32_t colour, int64_t x0, int64_t y0) {
-  const int64_t c_begin = std::max<int64_t>(0, -x0);
-  const int64_t c_end = std::min<int64_t>(g.width, surface.width - x0);
-  const int64_t r_begin = std::max<int64_t>(0, -y0);
-  const int64_t r_end = std::min<int64_t>(g.rows, surface.height - y0);
+  const int64_t c_begin = std::max<int64_t>(0, surface_clip_left(surface) - x0);
+  const int64_t c_end = std::min<int64_t>(g.width, surface_clip_right(surface) - x0);
+  const int64_t r_begin = std::max<int64_t>(0, surface_clip_top(surface) - y0);
+  const int64_t r_end = std::min<int64_t>(g.rows, surface_clip_bottom(surface) - y0);
   for (int64_t r = r_begin; r < r_end; ++r) {
     const uint8_t* coverage = g.coverage.data() + r * g.width;
     uint32_t* row = surface.pixels.data() + (y0 + r) * surface.width + x0;
+    const uint64_t tiles = surface.clip.tiles != nullptr
+                               ? surface.clip.tiles[(y0 + r) / SURFACE_CLIP_TILE]
+                               : ~uint64_t{0};
     for (int64_t c = c_begin; c < c_end; ++c) {
+      if (((tiles >> ((x0 + c) / SURFACE_CLIP_TILE)) & 1) == 0) continue;
       const uint32_t alpha = coverage[c];
       if (alpha == 255)
         row[c] = colour;
@@ -247,6 +251,32 @@ void draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour,
   }
 }
 
+template <typename Char>
+FontInkBox ink_box(FontFace face, int pixel_size, const Char* s, size_t n) {
+  FontInkBox box;
+  const int size = effective_size(pixel_size);
+  FT_Face ft_face = nullptr;
+  SizedFace* sized = sized_face(face, size, &ft_face);
+  if (sized == nullptr) return box;
+  const int64_t baseline = sized->metrics.ascent;
+  int64_t pen = 0;
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    const Glyph& g = glyph(ft_face, size, *sized, s[i]);
+    if (g.rows > 0 && g.width > 0) {
+      const int64_t x0 = pen + g.left, y0 = baseline - g.top;
+      if (!any) box = {x0, y0, x0 + g.width, y0 + g.rows};
+      box.left = std::min(box.left, x0);
+      box.top = std::min(box.top, y0);
+      box.right = std::max<int64_t>(box.right, x0 + g.width);
+      box.bottom = std::max<int64_t>(box.bottom, y0 + g.rows);
+      any = true;
+    }
+    pen += g.advance;
+  }
+  return box;
+}
+
 }  // namespace
 
 int64_t font_text_width(FontFace face, int pixel_size, const char* s, size_t n) {
@@ -266,6 +296,14 @@ int64_t font_code_points_width(FontFace face, int pixel_size, const char32_t* s,
 void font_draw_code_points(Surface& surface, FontFace face, int pixel_size, uint32_t colour,
                            int64_t x, int64_t top, const char32_t* s, size_t n) {
   draw_text(surface, face, pixel_size, colour, x, top, s, n);
+}
+
+FontInkBox font_ink_box(FontFace face, int pixel_size, const char* s, size_t n) {
+  return ink_box(face, pixel_size, reinterpret_cast<const unsigned char*>(s), n);
+}
+
+FontInkBox font_code_points_ink_box(FontFace face, int pixel_size, const char32_t* s, size_t n) {
+  return ink_box(face, pixel_size, s, n);
 }
 
 std::string font_family_name(FontFace face) {

@@ -5,6 +5,7 @@
 #include "platform/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -49,23 +50,76 @@ inline void fill_pixels(uint32_t* p, int64_t n, uint32_t colour) {
   if (i < n) std::memcpy(p + n - 4, &quad, sizeof quad);
 }
 
-// Paints columns x0..x1 (inclusive) of row y, clipped.
+// Paints columns x0..x1 (inclusive, within the clip's box) of row y where the clip's tiles allow.
+void fill_tiles(Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
+  constexpr int64_t T = SURFACE_CLIP_TILE;
+  const uint64_t bits = s.clip.tiles[y / T];
+  uint32_t* row = s.pixels.data() + y * int64_t{s.width};
+  const int64_t last = x1 / T;
+  if (x0 / T == last) {  // the common short run
+    if (((bits >> last) & 1) != 0) fill_pixels(row + x0, x1 - x0 + 1, colour);
+    return;
+  }
+  for (int64_t tile = x0 / T; tile <= last && tile < 64;) {
+    const uint64_t ahead = bits >> tile;
+    if (ahead == 0) return;
+    tile += std::countr_zero(ahead);
+    if (tile > last) return;
+    const int64_t run = std::countr_one(bits >> tile);
+    const int64_t from = std::max(x0, tile * T), to = std::min(x1, (tile + run) * T - 1);
+    fill_pixels(row + from, to - from + 1, colour);
+    tile += run;
+  }
+}
+
+// Whether the clip's tiles allow the pixel (x, y), which is within the clip's box.
+inline bool tile_allows(const Surface& s, int64_t x, int64_t y) {
+  return s.clip.tiles == nullptr ||
+         ((s.clip.tiles[y / SURFACE_CLIP_TILE] >> (x / SURFACE_CLIP_TILE)) & 1) != 0;
+}
+
+// Paints columns x0..x1 (inclusive) of row y, within the clip.
 void fill_span(Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
-  if (y < 0 || y >= s.height) return;
-  x0 = std::max<int64_t>(x0, 0);
-  x1 = std::min<int64_t>(x1, int64_t{s.width} - 1);
+  if (y < surface_clip_top(s) || y >= surface_clip_bottom(s)) return;
+  x0 = std::max<int64_t>(x0, surface_clip_left(s));
+  x1 = std::min<int64_t>(x1, surface_clip_right(s) - 1);
   if (x0 > x1) return;
+  if (s.clip.tiles != nullptr) {
+    fill_tiles(s, y, x0, x1, colour);
+    return;
+  }
   uint32_t* row = s.pixels.data() + y * int64_t{s.width};
   fill_pixels(row + x0, x1 - x0 + 1, colour);
 }
 
-// Paints the inclusive box [x0..x1] x [y0..y1], clipped.
+// Paints the inclusive box [x0..x1] x [y0..y1], within the clip.
 void fill_box(Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t colour) {
-  y0 = std::max<int64_t>(y0, 0);
-  y1 = std::min<int64_t>(y1, int64_t{s.height} - 1);
-  x0 = std::max<int64_t>(x0, 0);
-  x1 = std::min<int64_t>(x1, int64_t{s.width} - 1);
+  y0 = std::max<int64_t>(y0, surface_clip_top(s));
+  y1 = std::min<int64_t>(y1, surface_clip_bottom(s) - 1);
+  x0 = std::max<int64_t>(x0, surface_clip_left(s));
+  x1 = std::min<int64_t>(x1, surface_clip_right(s) - 1);
   if (x0 > x1) return;
+  if (s.clip.tiles != nullptr) {
+    // A band of tile rows at a time: its runs of marked tiles are the same on each of its rows.
+    constexpr int64_t T = SURFACE_CLIP_TILE;
+    for (int64_t band = y0 / T; band <= y1 / T; ++band) {
+      const int64_t top = std::max(y0, band * T), bottom = std::min(y1, band * T + T - 1);
+      const uint64_t bits = s.clip.tiles[band];
+      for (int64_t tile = x0 / T; tile <= x1 / T && tile < 64;) {
+        const uint64_t ahead = bits >> tile;
+        if (ahead == 0) break;
+        tile += std::countr_zero(ahead);
+        if (tile > x1 / T) break;
+        const int64_t run = std::countr_one(bits >> tile);
+        const int64_t from = std::max(x0, tile * T), to = std::min(x1, (tile + run) * T - 1);
+        uint32_t* row = s.pixels.data() + from;
+        for (int64_t y = top; y <= bottom; ++y)
+          fill_pixels(row + y * int64_t{s.width}, to - from + 1, colour);
+        tile += run;
+      }
+    }
+    return;
+  }
   uint32_t* row = s.pixels.data() + x0;
   for (int64_t y = y0; y <= y1; ++y) fill_pixels(row + y * int64_t{s.width}, x1 - x0 + 1, colour);
 }
@@ -216,8 +270,8 @@ bool outline_row(const Oval& o, int64_t y, OutlineRuns& runs) {
 }
 
 void fill_oval(Surface& s, const Oval& o, uint32_t colour) {
-  const int64_t y0 = std::max<int64_t>(o.top, 0);
-  const int64_t y1 = std::min<int64_t>(o.top + o.b, int64_t{s.height} - 1);
+  const int64_t y0 = std::max<int64_t>(o.top, surface_clip_top(s));
+  const int64_t y1 = std::min<int64_t>(o.top + o.b, surface_clip_bottom(s) - 1);
   for (int64_t y = y0; y <= y1; ++y) {
     int64_t x0 = 0, x1 = 0;
     if (oval_row(o, y, x0, x1)) fill_span(s, y, x0, x1, colour);
@@ -432,13 +486,18 @@ void parallel_curve_stroke(Surface& s, const Oval& o, int64_t w, int64_t y0, int
 void wide_oval_outline(Surface& s, const Oval& o, int64_t w, uint32_t colour) {
   // The dot reaches floor(w/2) rows up and the rest down.
   const int64_t h = w / 2;
-  const int64_t y0 = std::max<int64_t>(o.top - h, 0);
-  const int64_t y1 = std::min<int64_t>(o.top + o.b + (w - 1 - h), int64_t{s.height} - 1);
-  if (y0 > y1) return;
-  if (std::min(w, o.b + 1) <= EXACT_STROKE_REACH)
-    exact_oval_stroke(s, o, w, y0, y1, colour);
-  else
-    parallel_curve_stroke(s, o, w, y0, y1, colour);
+  const int64_t top = o.top - h, bottom = o.top + o.b + (w - 1 - h);
+  if (std::min(w, o.b + 1) <= EXACT_STROKE_REACH) {
+    const int64_t y0 = std::max<int64_t>(top, surface_clip_top(s));
+    const int64_t y1 = std::min<int64_t>(bottom, surface_clip_bottom(s) - 1);
+    if (y0 <= y1) exact_oval_stroke(s, o, w, y0, y1, colour);
+    return;
+  }
+  // Each row's solution starts from the row above's, so the rows start at the surface's top
+  // whatever the clip: a clipped stroke paints the same pixels as a whole one.
+  const int64_t y0 = std::max<int64_t>(top, 0);
+  const int64_t y1 = std::min<int64_t>(bottom, surface_clip_bottom(s) - 1);
+  if (y0 <= y1) parallel_curve_stroke(s, o, w, y0, y1, colour);
 }
 
 // --- Lines and polygons.
@@ -460,18 +519,42 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
     dm = -dm;
     dn = -dn;
   }
-  const int64_t major_size = x_major ? s.width : s.height;
-  const int64_t minor_max = int64_t{x_major ? s.height : s.width} - 1;
-  lo = std::max<int64_t>(lo, 0);
-  hi = std::min<int64_t>(hi, major_size - 1);
-  if (lo > hi || minor_max < 0) return;
+  const int64_t major_min = x_major ? surface_clip_left(s) : surface_clip_top(s);
+  const int64_t major_end = x_major ? surface_clip_right(s) : surface_clip_bottom(s);
+  const int64_t minor_min = x_major ? surface_clip_top(s) : surface_clip_left(s);
+  const int64_t minor_max = (x_major ? surface_clip_bottom(s) : surface_clip_right(s)) - 1;
+  lo = std::max<int64_t>(lo, major_min);
+  hi = std::min<int64_t>(hi, major_end - 1);
+  if (lo > hi || minor_max < minor_min) return;
 
   const int64_t step = 2 * dm;
   auto minor_at = [&](int64_t m) {
     return n1 + static_cast<int64_t>(ceil_div(static_cast<i128>(2) * (m - m1) * dn - dm, step));
   };
-  // First m in [a, b] where pred holds (pred monotone false -> true), or b + 1.
-  auto first_true = [](int64_t a, int64_t b, auto pred) {
+  // First m in [a, b] where pred holds (pred monotone false -> true), or b + 1: from a guess where
+  // the line reaches the minor coordinate `target`, settled by a few steps, else by bisection.
+  auto first_true = [&](int64_t a, int64_t b, int64_t target, auto pred) {
+    if (dn != 0) {
+      const long double at = static_cast<long double>(m1) +
+                             (static_cast<long double>(target) - static_cast<long double>(n1)) *
+                                 static_cast<long double>(dm) / static_cast<long double>(dn);
+      int64_t m = static_cast<int64_t>(std::clamp<long double>(at, static_cast<long double>(a),
+                                                               static_cast<long double>(b) + 1));
+      for (int steps = 0; steps < 4; ++steps) {
+        if (m <= b && !pred(m)) {
+          ++m;
+        } else if (m > a && pred(m - 1)) {
+          --m;
+        } else {
+          return m;
+        }
+      }
+      // Still moving: bisect the side of the guess where the answer lies.
+      if (m <= b && !pred(m))
+        a = m + 1;
+      else
+        b = m - 1;
+    }
     while (a <= b) {
       const int64_t mid = a + (b - a) / 2;
       if (pred(mid))
@@ -483,14 +566,15 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
   };
   // Every chosen minor coordinate lies between the two ends' own; only a line leaving the surface
   // across the minor axis needs its run narrowed.
-  if (std::min(n1, n1 + dn) < 0 || std::max(n1, n1 + dn) > minor_max) {
+  if (std::max(n1, n1 + dn) < minor_min || std::min(n1, n1 + dn) > minor_max) return;
+  if (std::min(n1, n1 + dn) < minor_min || std::max(n1, n1 + dn) > minor_max) {
     const int64_t l = lo, h = hi;
     if (dn >= 0) {
-      lo = first_true(l, h, [&](int64_t m) { return minor_at(m) >= 0; });
-      hi = first_true(l, h, [&](int64_t m) { return minor_at(m) > minor_max; }) - 1;
+      lo = first_true(l, h, minor_min, [&](int64_t m) { return minor_at(m) >= minor_min; });
+      hi = first_true(l, h, minor_max + 1, [&](int64_t m) { return minor_at(m) > minor_max; }) - 1;
     } else {
-      lo = first_true(l, h, [&](int64_t m) { return minor_at(m) <= minor_max; });
-      hi = first_true(l, h, [&](int64_t m) { return minor_at(m) < 0; }) - 1;
+      lo = first_true(l, h, minor_max, [&](int64_t m) { return minor_at(m) <= minor_max; });
+      hi = first_true(l, h, minor_min - 1, [&](int64_t m) { return minor_at(m) < minor_min; }) - 1;
     }
     if (lo > hi) return;
   }
@@ -514,9 +598,12 @@ void thin_line(Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint3
       r -= step;
     }
     if (!x_major) {
-      pixels[m * width + n] = colour;
+      if (tile_allows(s, n, m)) pixels[m * width + n] = colour;
     } else if (n1 + q != n || m == hi) {
-      fill_pixels(pixels + n * width + run_start, m - run_start + 1, colour);
+      if (s.clip.tiles != nullptr)
+        fill_tiles(s, n, run_start, m, colour);
+      else
+        fill_pixels(pixels + n * width + run_start, m - run_start + 1, colour);
       run_start = m + 1;
     }
   }
@@ -644,8 +731,8 @@ void wide_path(Surface& s, const Strip* strips, int strip_count, const Oval* dot
     top = std::min(top, dots[i].top);
     bottom = std::max(bottom, dots[i].top + dots[i].b);
   }
-  const int64_t y0 = std::max<int64_t>(top, 0);
-  const int64_t y1 = std::min<int64_t>(bottom, int64_t{s.height} - 1);
+  const int64_t y0 = std::max<int64_t>(top, surface_clip_top(s));
+  const int64_t y1 = std::min<int64_t>(bottom, surface_clip_bottom(s) - 1);
   int64_t dot_x0[4] = {}, dot_x1[4] = {};
   bool dot_found[4] = {};
   for (int64_t y = y0; y <= y1; ++y) {
@@ -694,8 +781,8 @@ void wide_box_outline(Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1
   const int64_t h = w / 2;
   const Oval dot = dot_oval(0, 0, w);
   const bool level = x1 > x0, upright = y1 > y0;  // edges of nonzero length
-  const int64_t top = std::max<int64_t>(y0 - h, 0);
-  const int64_t bottom = std::min<int64_t>(y1 - h + w - 1, int64_t{s.height} - 1);
+  const int64_t top = std::max<int64_t>(y0 - h, surface_clip_top(s));
+  const int64_t bottom = std::min<int64_t>(y1 - h + w - 1, surface_clip_bottom(s) - 1);
   for (int64_t y = top; y <= bottom; ++y) {
     RowSpans spans;
     const bool in_top = y >= y0 - h && y <= y0 - h + w - 1;
@@ -759,7 +846,8 @@ void small_triangle_fill(Surface& s, uint32_t colour, const int64_t* xs, const i
   std::sort(order, order + 3, [&](int a, int b) { return ys[a] < ys[b]; });
   const int64_t x0 = xs[order[0]], y0 = ys[order[0]], x1 = xs[order[1]], y1 = ys[order[1]],
                 x2 = xs[order[2]], y2 = ys[order[2]];
-  const int64_t first = std::max<int64_t>(y0, 0), end = std::min<int64_t>(y2, s.height);
+  const int64_t first = std::max<int64_t>(y0, surface_clip_top(s));
+  const int64_t end = std::min<int64_t>(y2, surface_clip_bottom(s));
   if (first >= end) return;
   EdgeStep long_edge(x0, y0, x2, y2, first);
   auto fill_between = [&](EdgeStep& a, EdgeStep& b, int64_t from, int64_t to) {
@@ -794,8 +882,8 @@ void raster_triangle_fill(Surface& surface, uint32_t colour, const int64_t xs_in
     small_triangle_fill(surface, colour, xs, ys);
     return;
   }
-  const int64_t y0 = std::max<int64_t>(*std::min_element(ys, ys + 3), 0);
-  const int64_t y1 = std::min<int64_t>(*std::max_element(ys, ys + 3), surface.height);
+  const int64_t y0 = std::max<int64_t>(*std::min_element(ys, ys + 3), surface_clip_top(surface));
+  const int64_t y1 = std::min<int64_t>(*std::max_element(ys, ys + 3), surface_clip_bottom(surface));
   for (int64_t y = y0; y < y1; ++y) {
     // Each row in [ymin, ymax) crosses exactly two edges, each taken top-inclusive; a pixel is
     // filled when left crossing <= x < right crossing.
@@ -875,8 +963,8 @@ void raster_ellipse(Surface& surface, const Pen& pen, const Brush& brush, int64_
     wide_oval_outline(surface, o, w, pen.colour);
     return;
   }
-  const int64_t y0 = std::max<int64_t>(t, 0);
-  const int64_t y1 = std::min<int64_t>(b - 1, int64_t{surface.height} - 1);
+  const int64_t y0 = std::max<int64_t>(t, surface_clip_top(surface));
+  const int64_t y1 = std::min<int64_t>(b - 1, surface_clip_bottom(surface) - 1);
   for (int64_t y = y0; y <= y1; ++y) {
     OutlineRuns runs{};
     if (!outline_row(o, y, runs)) continue;
