@@ -194,15 +194,15 @@ chmod 640 "$work/mode.png"
 # --- replacing a file: what the user owns and every name it has ---
 # A signal in the middle of a run leaves every output as it was and no temporary file: the
 # signals that end a program, and SIGKILL, which no program can catch. A script of a hundred
-# million periodic events keeps the runner busy for long enough.
+# million periodic events, all of them allowed, keeps the runner busy for long enough.
 printf 'VEXLO_PERIODIC(100000000);\n' >"$work/long.scr"
 for signal in INT TERM HUP KILL; do
   dir="$work/signal-$signal"
   mkdir "$dir"
   printf 'old picture\n' >"$dir/old.png"
   printf 'old trace\n' >"$dir/old.trace"
-  env --default-signal "$replay" --time 777 --script "$work/long.scr" --png "$dir/old.png" \
-    --trace "$dir/old.trace" --text-png "$dir/t.png" >/dev/null 2>&1 &
+  env --default-signal "$replay" --time 777 --script "$work/long.scr" --max-events 100000000 \
+    --png "$dir/old.png" --trace "$dir/old.trace" --text-png "$dir/t.png" >/dev/null 2>&1 &
   runner=$!
   sleep 1
   kill -"$signal" "$runner"
