@@ -42,8 +42,7 @@ constexpr int32_t MAX_TEXT_SIZE = 127;
 
 // Reports the call to the trace hook, if one is installed, before anything is corrected. The line
 // is built on the stack; only a text too long for it (never a formatted one) takes the heap.
-void trace_call(int32_t kind, std::initializer_list<int32_t> args, const char* text = nullptr) {
-  if (vexlo_state.hooks.draw_call == nullptr) return;
+[[gnu::noinline, gnu::cold]] void report_call(int32_t kind, const int32_t* args, const char* text) {
   const size_t text_length = text != nullptr ? std::strlen(text) : 0;
   constexpr size_t LINE_BUFFER = vexlo_call_line_capacity(VEXLO_FORMAT_BUFFER);
   char buffer[LINE_BUFFER];
@@ -53,8 +52,15 @@ void trace_call(int32_t kind, std::initializer_list<int32_t> args, const char* t
     long_line.resize(vexlo_call_line_capacity(text_length));
     line = long_line.data();
   }
-  vexlo_write_call_line(line, kind, args.begin(), text, text_length);
+  vexlo_write_call_line(line, kind, args, text, text_length);
   vexlo_state.hooks.draw_call(vexlo_state.hooks.context, line);
+}
+
+// Without a hook a call costs one test: the arguments are gathered only on the way to the hook.
+[[gnu::always_inline]] inline void trace_call(int32_t kind, std::initializer_list<int32_t> args,
+                                              const char* text = nullptr) {
+  if (vexlo_state.hooks.draw_call != nullptr) [[unlikely]]
+    report_call(kind, args.begin(), text);
 }
 
 // -v for a negative v; the most negative value has no positive twin and becomes the largest.
@@ -123,19 +129,11 @@ void draw_text(int32_t colour, int32_t x, int32_t y, int32_t size, const char* t
   if (vexlo_state.logging)
     vexlo_message("%s text at (%d,%d), \"%s\"\n", vexlo_colour_name(colour), x, y, text);
 
-  // The request owns a copy of the string for as long as it is rendered.
-  const size_t length = std::strlen(text);
-  auto* copy = static_cast<char*>(std::malloc(length + 1));
-  if (copy == nullptr) {
-    vexlo_state.picture_dirty = 1;
-    return;
-  }
-  std::memcpy(copy, text, length + 1);
+  // The request lives only for this call; the redraw cache keeps its own copy of the text.
   vexlo_draw_request request = make_request(VEXLO_SHAPE_TEXT, colour, 0, x, y, size, 0);
-  request.text = copy;
+  request.text = text;
   request.x3 = vexlo_state.input.encoding;
   vexlo_render(&request);
-  std::free(copy);
 }
 
 void ensure_picture() {
