@@ -240,7 +240,11 @@ vexlo_picture_box vexlo_request_bounds(const vexlo_draw_request& request, int32_
 }
 
 bool vexlo_font_ready(FontFace face) {
-  if (font_available(face)) return true;
+  const bool available = font_available(face);
+  // A damaged face file is passed over for the next face; each is told once.
+  for (const std::string& file : font_take_unusable_files(face))
+    vexlo_report(nullptr, "Font file %s cannot be used; the next face is tried\n", file.c_str());
+  if (available) return true;
   if (!vexlo_state.font_missing_reported) {
     vexlo_state.font_missing_reported = true;
     vexlo_report(nullptr, "No font can be loaded; text is not drawn\n");

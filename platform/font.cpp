@@ -4,7 +4,10 @@
 // Faces, their metrics per size and rendered glyphs (per face, size and byte) are cached for the
 // process: a kit text request logically creates and releases its own font, and without the cache
 // every call would reopen a font file.
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -42,6 +45,7 @@ struct LoadedFace {
   FT_Face face = nullptr;  // null when nothing could be found or opened
   std::string family;
   std::string file;
+  std::vector<std::string> unusable;  // files tried first that could not be used, not yet told
   std::unordered_map<int, std::unique_ptr<SizedFace>> sizes;
 };
 
@@ -65,20 +69,108 @@ FT_Library library() {
   return c.library;
 }
 
+uint32_t big_endian(const unsigned char* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
+}
+
+// Whether the table directory read by at(offset, count, &value) lists only bytes within size.
+// FreeType shortens a table cut off by the file's end without a word, and the glyphs it lost come
+// out empty. Files that are not TrueType or OpenType (or collections of them) are taken as they
+// are.
+template <typename Read>
+bool directory_complete(const Read& at, uint64_t size, int index) {
+  uint32_t tag = 0;
+  if (!at(0, 4, &tag)) return false;
+  uint64_t directory = 0;
+  if (tag == 0x74746366) {  // "ttcf": the face's own directory is listed in the header
+    uint32_t faces = 0;
+    uint32_t offset = 0;
+    const uint32_t face = static_cast<uint32_t>(index) & 0xffff;
+    if (!at(8, 4, &faces) || face >= faces || !at(12 + 4 * uint64_t{face}, 4, &offset))
+      return false;
+    directory = offset;
+    if (!at(directory, 4, &tag)) return false;
+  }
+  // TrueType, OpenType with CFF, Apple's TrueType.
+  if (tag != 0x00010000 && tag != 0x4F54544F && tag != 0x74727565) return true;
+  uint32_t tables = 0;
+  if (!at(directory + 4, 2, &tables)) return false;
+  for (uint32_t i = 0; i < tables; ++i) {
+    const uint64_t entry = directory + 12 + 16 * uint64_t{i};
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    if (!at(entry + 8, 4, &offset) || !at(entry + 12, 4, &length)) return false;
+    if (uint64_t{offset} + length > size) return false;
+  }
+  return true;
+}
+
+bool tables_complete(const std::string& path, int index) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  const uint64_t size = fstat(fd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  auto at = [&](uint64_t offset, int count, uint32_t* value) {
+    unsigned char bytes[4];
+    if (offset + static_cast<uint64_t>(count) > size ||
+        pread(fd, bytes, static_cast<size_t>(count), static_cast<off_t>(offset)) != count) {
+      return false;
+    }
+    *value = big_endian(bytes, count);
+    return true;
+  };
+  const bool complete = directory_complete(at, size, index);
+  close(fd);
+  return complete;
+}
+
+// Whether the characters a text can hold load and render, every visible ASCII character the face
+// maps with some ink. A file cut short opens, as its tables' directory is at the front, but the
+// glyphs its missing part held fail or come out empty, and every label drawn in the face would
+// stay blank.
+bool face_renders(FT_Face face) {
+  const FT_Error sized = FT_IS_SCALABLE(face) ? FT_Set_Pixel_Sizes(face, 0, FONT_DEFAULT_PIXEL_SIZE)
+                                              : FT_Select_Size(face, 0);
+  if (sized != 0) return false;
+  for (unsigned code = 32; code < 256; ++code) {
+    if (code >= 127 && code < 160) continue;  // control characters: nothing to draw
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) return false;
+    const bool visible_ascii = code > 32 && code < 127;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    if (visible_ascii && FT_Get_Char_Index(face, code) != 0 &&
+        (bitmap.width == 0 || bitmap.rows == 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The first of the family's faces that opens and renders; the others tried before it are kept to
+// be reported.
 LoadedFace& loaded_face(FontFace face) {
   LoadedFace& loaded = cache().faces[face == FONT_FACE_FIXED ? 1 : 0];
   if (loaded.tried) return loaded;
   loaded.tried = true;
-  std::string path;
-  int index = 0;
   FT_Library lib = library();
-  if (lib == nullptr || !font_match_file(font_pattern_family(face), &path, &index)) return loaded;
-  if (FT_New_Face(lib, path.c_str(), index, &loaded.face) != 0) {
-    loaded.face = nullptr;
-    return loaded;
+  if (lib == nullptr) return loaded;
+  for (const FontFile& file : font_match_files(font_pattern_family(face))) {
+    FT_Face opened = nullptr;
+    if (FT_New_Face(lib, file.path.c_str(), file.index, &opened) != 0) {
+      loaded.unusable.push_back(file.path);
+      continue;
+    }
+    if (!tables_complete(file.path, file.index) || !face_renders(opened)) {
+      FT_Done_Face(opened);
+      loaded.unusable.push_back(file.path);
+      continue;
+    }
+    loaded.face = opened;
+    if (opened->family_name != nullptr) loaded.family = opened->family_name;
+    loaded.file = file.path;
+    break;
   }
-  if (loaded.face->family_name != nullptr) loaded.family = loaded.face->family_name;
-  loaded.file = path;
   return loaded;
 }
 
@@ -320,4 +412,10 @@ const char* font_pattern_family(FontFace face) {
 
 std::string font_face_file(FontFace face) {
   return loaded_face(face).file;
+}
+
+std::vector<std::string> font_take_unusable_files(FontFace face) {
+  std::vector<std::string> files;
+  files.swap(loaded_face(face).unusable);
+  return files;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -64,3 +65,7 @@ const char* font_pattern_family(FontFace face);
 // File of the face that a FontFace resolved to; empty when none could be loaded. The web build
 // ships these files.
 std::string font_face_file(FontFace face);
+// The face files that the FontFace's lookup gave before the one it uses (or before it found none)
+// and that could not be opened or rendered: damaged files. Each is returned once for the process,
+// for the caller to report.
+std::vector<std::string> font_take_unusable_files(FontFace face);

@@ -3,6 +3,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// The file for a family name and the face index inside it; false when there is none.
-bool font_match_file(const char* family, std::string* path, int* index);
+struct FontFile {
+  std::string path;
+  int index = 0;  // the face inside the file
+};
+
+// The files a family name stands for, best first: the one a lookup picks, then the faces to try
+// when it cannot be used. Empty when there is none.
+std::vector<FontFile> font_match_files(const char* family);

@@ -2,6 +2,8 @@
 // plus the kit's own rules for its font names.
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+
 #include "platform/font_match.h"
 
 namespace {
@@ -53,28 +55,47 @@ FcConfig* kit_config() {
   return config;
 }
 
+// The file and face index of a pattern fontconfig gave; false when it names none.
+bool pattern_file(FcPattern* pattern, FontFile* file) {
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(pattern, FC_FILE, 0, &path) != FcResultMatch || path == nullptr)
+    return false;
+  file->path = reinterpret_cast<const char*>(path);
+  if (FcPatternGetInteger(pattern, FC_INDEX, 0, &file->index) != FcResultMatch) file->index = 0;
+  return true;
+}
+
 }  // namespace
 
-bool font_match_file(const char* family, std::string* path, int* index) {
+std::vector<FontFile> font_match_files(const char* family) {
+  std::vector<FontFile> files;
   FcConfig* config = kit_config();
-  if (config == nullptr) return false;
+  if (config == nullptr) return files;
   FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return false;
+  if (pattern == nullptr) return files;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return false;
-  FcChar8* file = nullptr;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
-  if (found) {
-    *path = reinterpret_cast<const char*>(file);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+  // The match first, as every lookup picks it; then the sorted list, for a match that is damaged.
+  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+    FontFile file;
+    if (pattern_file(match, &file)) files.push_back(file);
+    FcPatternDestroy(match);
   }
-  FcPatternDestroy(match);
-  return found;
+  if (FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result)) {
+    for (int i = 0; i < sorted->nfont; ++i) {
+      FontFile file;
+      if (!pattern_file(sorted->fonts[i], &file)) continue;
+      const bool listed = std::any_of(files.begin(), files.end(), [&](const FontFile& f) {
+        return f.path == file.path && f.index == file.index;
+      });
+      if (!listed) files.push_back(file);
+    }
+    FcFontSetDestroy(sorted);
+  }
+  FcPatternDestroy(pattern);
+  return files;
 }

@@ -4,11 +4,9 @@
 
 #include "platform/font_match.h"
 
-bool font_match_file(const char* family, std::string* path, int* index) {
+std::vector<FontFile> font_match_files(const char* family) {
   const std::string file = std::string("/faces/") + family;
   struct stat info;
-  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  *path = file;
-  *index = 0;
-  return true;
+  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return {FontFile{file, 0}};
 }
