@@ -148,7 +148,10 @@ void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px
   const int32_t size = request.x2;
   const int64_t h = font_metrics(FONT_FACE_KIT, size).height;
   const char* line = request.text;
+  // Past the picture's bottom no further line can touch it: the rest of a long text is not read.
+  const int64_t below = picture.height + 4 * static_cast<int64_t>(std::max(size, 16)) + 16;
   for (int64_t k = 0;; ++k) {
+    if (h > 0 && py + (k - 1) * h >= below) break;
     const char* end = std::strchr(line, '\n');
     const size_t n = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
     if (n > 0 && request.x3 == VEXLO_TEXT_UTF8) {

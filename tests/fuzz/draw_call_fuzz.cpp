@@ -18,6 +18,9 @@
 namespace {
 
 constexpr double SLOW_CALL_SECONDS = 0.010;
+// A megabyte text is copied, and traced when the trace is on, whole: those costs grow with its
+// length (and this build's instrumentation makes each byte slow), but never faster than that.
+constexpr double SLOW_SECONDS_PER_TEXT_BYTE = 20e-9;
 constexpr size_t MAX_TEXT = 4096;
 constexpr size_t MAX_LONG_TEXT = size_t{2} << 20;
 constexpr int MAX_CALLS = 64;
@@ -191,12 +194,15 @@ bool run_one_call(Input& in) {
   double start = cpu_seconds();
   call();
   double spent = cpu_seconds() - start;
-  if (spent > SLOW_CALL_SECONDS) {
+  const double allowed =
+      SLOW_CALL_SECONDS +
+      SLOW_SECONDS_PER_TEXT_BYTE * static_cast<double>(text.size() + 2 * second.size());
+  if (spent > allowed) {
     start = cpu_seconds();
     call();
     spent = cpu_seconds() - start;
   }
-  if (spent > SLOW_CALL_SECONDS) {
+  if (spent > allowed) {
     std::fprintf(stderr, "slow drawing call: kind %d took %.1f ms\n", kind, spent * 1e3);
     std::abort();
   }
