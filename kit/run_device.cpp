@@ -25,6 +25,18 @@ const char* kind_name(int32_t kind) {
       return "PERIODIC";
     case VEXLO_QUIT:
       return "QUIT";
+    case VEXLO_KEY_PRESS:
+      return "KEY_PRESS";
+    case VEXLO_KEY_RELEASE:
+      return "KEY_RELEASE";
+    case VEXLO_MOUSE_MOVE:
+      return "MOUSE_MOVE";
+    case VEXLO_BUTTON_PRESS:
+      return "BUTTON_PRESS";
+    case VEXLO_BUTTON_RELEASE:
+      return "BUTTON_RELEASE";
+    case VEXLO_WHEEL:
+      return "WHEEL";
     default:
       return "UNKNOWN";
   }
@@ -158,10 +170,22 @@ void RunDevice::on_event_returned(void* context, int32_t kind, int32_t x, int32_
   auto& device = *static_cast<RunDevice*>(context);
   device.events_returned_ += 1;
   if (device.sink_ != nullptr && !device.options_.trace.empty()) {
-    char line[96];
-    const int length = std::snprintf(line, sizeof line, "# event %" PRId64 " %s %d %d %d\n",
-                                     device.events_returned_, kind_name(kind), x, y,
-                                     static_cast<int>(static_cast<signed char>(key)));
+    char line[112];
+    int length =
+        std::snprintf(line, sizeof line, "# event %" PRId64 " %s %d %d %d", device.events_returned_,
+                      kind_name(kind), x, y, static_cast<int>(static_cast<signed char>(key)));
+    // The kinds a program asked for beyond the classic four carry one number more: the key's
+    // code, the button or the wheel's notches.
+    const vexlo_input_record& in = vexlo_state.input;
+    const int32_t more = kind == VEXLO_KEY_PRESS || kind == VEXLO_KEY_RELEASE ? in.event_code
+                         : kind == VEXLO_BUTTON_PRESS || kind == VEXLO_BUTTON_RELEASE
+                             ? in.event_button
+                         : kind == VEXLO_WHEEL ? in.event_wheel
+                                               : 0;
+    if (kind > VEXLO_QUIT && kind <= VEXLO_WHEEL)
+      length +=
+          std::snprintf(line + length, sizeof line - static_cast<size_t>(length), " %d", more);
+    length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "\n");
     device.sink_->trace(std::string_view(line, static_cast<size_t>(length)));
   }
   // A program that ends without shutting the kit down still leaves its pictures.
