@@ -124,6 +124,17 @@ bool vexlo_input_pointer_message(int32_t kind, int32_t a, int32_t b, int32_t c) 
   }
 }
 
+void vexlo_input_focus_lost() {
+  const vexlo_input_record& in = input();
+  if (!wanted(VEXLO_INPUT_KEYS) || vexlo_state.window_system == nullptr) return;
+  for (int32_t code = 0; code < VEXLO_KEY_CODES; ++code) {
+    if (in.held[code] != 0) {
+      vexlo_state.window_system->post_message(
+          PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_KEY_UP, code, 0, 0});
+    }
+  }
+}
+
 void vexlo_input_tick() {
   vexlo_input_record& in = input();
   if (in.pace_ms == 0) return;

@@ -26,6 +26,8 @@ int32_t vexlo_input_public_code(int32_t platform_code);
 // program asked for (and set the event's fields), so the classic handling is skipped.
 bool vexlo_input_key_message(int32_t kind, int32_t platform_code);
 bool vexlo_input_pointer_message(int32_t kind, int32_t a, int32_t b, int32_t c);
+// The program's windows lost the focus: a release is queued for every key still held.
+void vexlo_input_focus_lost();
 // The timer's tick under the steady pace.
 void vexlo_input_tick();
 // Under the steady pace: makes a due periodic event the wait's event; true when it did.

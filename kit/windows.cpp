@@ -129,6 +129,8 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) 
       break;
     case PLATFORM_MSG_FOCUS:
       handle_focus(a != 0);
+      // Keys let go in another window are never reported: they are released here instead.
+      if (a == 0) vexlo_input_focus_lost();
       break;
     default:
       break;

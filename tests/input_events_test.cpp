@@ -194,6 +194,19 @@ TEST_F(Input, HeldKeysFollowTheKeysDelivered) {
   EXPECT_EQ(vexlo_key_held(VEXLO_KEY_CODES), 0);
 }
 
+TEST_F(Input, KeysHeldWhenTheFocusGoesAreReleased) {
+  vexlo_enable_input(VEXLO_INPUT_KEYS);
+  sim().key_down(VEXLO_KEY_LEFT);
+  sim().key_down('A');
+  next();
+  next();
+  sim().post_message(PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_FOCUS, 0, 0, 0});
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_RELEASE, 'A'));
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_RELEASE, VEXLO_KEY_LEFT));
+  EXPECT_EQ(vexlo_key_held(VEXLO_KEY_LEFT), 0);
+  EXPECT_EQ(next(), ev(VEXLO_QUIT));
+}
+
 TEST_F(Input, SteadyPaceGivesATickEveryPeriodWhateverElseArrives) {
   ASSERT_EQ(vexlo_set_pace(20), 1);
   vexlo_set_animation(VEXLO_RUN_ANIMATION);

@@ -34,7 +34,7 @@ EM_JS(void, js_set_text_visible, (int32_t visible), { Module.zk.setTextVisible(!
 EM_JS(void, js_check_menu_item, (int32_t id, int32_t checked),
       { Module.zk.checkMenuItem(id, !!checked); });
 
-// One queued input message into out[0..4): window, kind, a, b. Returns 0 when none is queued.
+// One queued input message into out[0..5): window, kind, a, b, c. Returns 0 when none is queued.
 EM_JS(int32_t, js_take_input, (int32_t * out), {
   const m = Module.zk.takeInput();
   if (!m) return 0;
@@ -52,14 +52,20 @@ EM_JS(void, js_present, (int32_t which, const uint8_t* rgba, int32_t width, int3
 
 EM_JS(double, js_calendar_time, (), { return Module.zk.calendarTime(); });
 
+// Which further input the program asked for (the kit's VEXLO_INPUT_* bits): the page sends none
+// of it until then.
+EM_JS(void, js_set_input_wanted, (int32_t what), { Module.zk.inputWanted = what; });
+
 EM_JS(void, js_program_ended, (), { Module.zk.programEnded(); });
 
-PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0) {
+PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0,
+                             int32_t c = 0) {
   PlatformMessage message;
   message.window = window;
   message.kind = kind;
   message.a = a;
   message.b = b;
+  message.c = c;
   return message;
 }
 
@@ -80,6 +86,10 @@ struct WebWindowSystem final : WindowSystem {
   void text_window_client_size(int32_t* width, int32_t* height) override;
   void present_text_window(const Surface& surface) override;
   int64_t calendar_time() override { return static_cast<int64_t>(std::floor(js_calendar_time())); }
+  int64_t clock_ms() override { return static_cast<int64_t>(std::floor(emscripten_get_now())); }
+  void set_input_wanted(uint32_t what) override {
+    js_set_input_wanted(static_cast<int32_t>(what));
+  }
 
   static bool wait(void* self);
   bool take_page_input();
@@ -143,11 +153,11 @@ void WebWindowSystem::start_timer(int32_t id, int32_t period_ms) {
 // Moves what the page queued into the pump; true if there was anything.
 bool WebWindowSystem::take_page_input() {
   bool took = false;
-  int32_t m[4];
+  int32_t m[5];
   while (js_take_input(m) != 0) {
     if (m[0] == PLATFORM_WINDOW_GRAPHICS && m[1] == PLATFORM_MSG_DESTROY)
       timer_started = false;  // the window's timer ends with the window
-    post_message(make_message(m[0], m[1], m[2], m[3]));
+    post_message(make_message(m[0], m[1], m[2], m[3], m[4]));
     took = true;
   }
   return took;

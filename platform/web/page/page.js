@@ -6,7 +6,63 @@
 (function () {
   const WINDOW_GRAPHICS = 0;
   const WINDOW_TEXT = 1;
-  const MSG = { KEY_DOWN: 3, KEY_UP: 4, CHAR: 5, LBUTTON_DOWN: 6, COMMAND: 7, DESTROY: 9, OTHER: 11 };
+  const MSG = {
+    KEY_DOWN: 3,
+    KEY_UP: 4,
+    CHAR: 5,
+    LBUTTON_DOWN: 6,
+    COMMAND: 7,
+    DESTROY: 9,
+    OTHER: 11,
+    MOUSE_MOVE: 13,
+    BUTTON_DOWN: 14,
+    BUTTON_UP: 15,
+    WHEEL: 16,
+  };
+  // The further input a kit program may ask for (vexlo.h VEXLO_INPUT_*).
+  const INPUT_KEYS = 1;
+  const INPUT_MOTION = 2;
+  const INPUT_BUTTONS = 4;
+  const INPUT_WHEEL = 8;
+  // Key codes of the keys without a character of their own (vexlo.h VEXLO_KEY_*).
+  const NAMED_KEYS = {
+    Backspace: 8,
+    Tab: 9,
+    Enter: 13,
+    NumpadEnter: 13,
+    Escape: 27,
+    Space: 32,
+    Delete: 127,
+    AltLeft: 18,
+    AltRight: 18,
+    ArrowLeft: 256,
+    ArrowUp: 257,
+    ArrowRight: 258,
+    ArrowDown: 259,
+    Insert: 260,
+    Home: 261,
+    End: 262,
+    PageUp: 263,
+    PageDown: 264,
+    CapsLock: 265,
+    MetaLeft: 266,
+    MetaRight: 266,
+    ContextMenu: 267,
+  };
+  // The punctuation keys by where they are: their unshifted character on a US keyboard.
+  const PUNCTUATION_KEYS = {
+    Comma: ',',
+    Period: '.',
+    Slash: '/',
+    Semicolon: ';',
+    Quote: "'",
+    BracketLeft: '[',
+    BracketRight: ']',
+    Backslash: '\\',
+    Minus: '-',
+    Equal: '=',
+    Backquote: '`',
+  };
   const KEY_CONTROL = 0x11;
   const KEY_SHIFT = 0x10;
   const KEY_OTHER = 0xff;
@@ -36,9 +92,9 @@
   let ended = false;
   const menuEntries = [];
 
-  function queue(window, kind, a, b) {
+  function queue(window, kind, a, b, c) {
     if (ended) return;
-    input.push(Int32Array.of(window, kind, a || 0, b || 0));
+    input.push(Int32Array.of(window, kind, a || 0, b || 0, c || 0));
     if (wake !== null) {
       const resume = wake;
       wake = null;
@@ -90,6 +146,10 @@
     m = /^(?:Digit|Numpad)([0-9])$/.exec(e.code);
     if (m) return m[1].charCodeAt(0);
     if (/^[a-zA-Z0-9]$/.test(e.key)) return e.key.toUpperCase().charCodeAt(0);
+    if (e.code in NAMED_KEYS) return NAMED_KEYS[e.code];
+    if (e.code in PUNCTUATION_KEYS) return PUNCTUATION_KEYS[e.code].charCodeAt(0);
+    m = /^F([1-9]|1[0-2])$/.exec(e.code);
+    if (m) return 272 + Number(m[1]) - 1;
     return KEY_OTHER;
   }
 
@@ -114,7 +174,12 @@
         openMenu(menu().hidden);
         e.preventDefault();
       }
-      queue(WINDOW_GRAPHICS, MSG.OTHER);
+      // A program that asked for keys hears of Alt itself.
+      if (e.key === 'Alt' && (zk.inputWanted & INPUT_KEYS) !== 0) {
+        queue(WINDOW_GRAPHICS, down ? MSG.KEY_DOWN : MSG.KEY_UP, 18);
+      } else {
+        queue(WINDOW_GRAPHICS, MSG.OTHER);
+      }
       return;
     }
     if (down && !menu().hidden) {
@@ -144,6 +209,48 @@
     // Keep the browser's own meaning from Ctrl+letters and from typed characters (Space scrolls,
     // '/' searches); function keys stay the browser's.
     if ((e.ctrlKey && /^[A-Z]$/.test(letter)) || c >= 0) e.preventDefault();
+    // A program that asked for keys has the arrows and the page keys too (they would scroll).
+    if ((zk.inputWanted & INPUT_KEYS) !== 0 && code >= 256 && code < 272) e.preventDefault();
+  }
+
+  // The picture's pixel under a pointer event, or null outside the picture.
+  function canvasPixel(canvas, e) {
+    const rect = canvas.getBoundingClientRect();
+    const column = Math.floor(((e.clientX - rect.left) * canvas.width) / rect.width);
+    const row = Math.floor(((e.clientY - rect.top) * canvas.height) / rect.height);
+    if (column < 0 || row < 0 || column >= canvas.width || row >= canvas.height) return null;
+    return [column, row];
+  }
+
+  // Motion, the middle and right buttons, every release and the wheel: only once the program
+  // asked for them, so that a classic program's pace never changes.
+  function setUpFurtherInput(canvas) {
+    canvas.addEventListener('mousemove', (e) => {
+      if ((zk.inputWanted & INPUT_MOTION) === 0) return;
+      const at = canvasPixel(canvas, e);
+      if (at) queue(WINDOW_GRAPHICS, MSG.MOUSE_MOVE, at[0], at[1]);
+    });
+    canvas.addEventListener('mousedown', (e) => {
+      if ((zk.inputWanted & INPUT_BUTTONS) === 0 || (e.button !== 1 && e.button !== 2)) return;
+      e.preventDefault();
+      const at = canvasPixel(canvas, e);
+      if (at) queue(WINDOW_GRAPHICS, MSG.BUTTON_DOWN, at[0], at[1], e.button + 1);
+    });
+    canvas.addEventListener('mouseup', (e) => {
+      if ((zk.inputWanted & INPUT_BUTTONS) === 0 || e.button < 0 || e.button > 2) return;
+      const at = canvasPixel(canvas, e);
+      if (at) queue(WINDOW_GRAPHICS, MSG.BUTTON_UP, at[0], at[1], e.button + 1);
+    });
+    canvas.addEventListener(
+      'wheel',
+      (e) => {
+        if ((zk.inputWanted & INPUT_WHEEL) === 0 || e.deltaY === 0) return;
+        e.preventDefault();
+        const at = canvasPixel(canvas, e);
+        if (at) queue(WINDOW_GRAPHICS, MSG.WHEEL, at[0], at[1], e.deltaY < 0 ? 1 : -1);
+      },
+      { passive: false },
+    );
   }
 
   function setUpPage() {
@@ -159,6 +266,7 @@
       queue(WINDOW_GRAPHICS, MSG.LBUTTON_DOWN, column, row);
     });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    setUpFurtherInput(canvas);
     document.addEventListener('keydown', (e) => onKey(e, true));
     document.addEventListener('keyup', (e) => onKey(e, false));
     document.addEventListener('mousedown', (e) => {
@@ -237,6 +345,7 @@
   }
 
   const zk = {
+    inputWanted: 0, // the kit's VEXLO_INPUT_* bits
     wakeups: 0, // times the wait resumed (input or a tick): a halted page adds none
     presents: 0,
     saves: 0,
