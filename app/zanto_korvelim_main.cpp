@@ -15,11 +15,12 @@
 
 namespace {
 
-enum { OPTION_REDUCE_FLASHING, OPTION_COUNT };
+enum { OPTION_REDUCE_FLASHING, OPTION_MUTE, OPTION_COUNT };
 
 const CommandLineOption OPTIONS[OPTION_COUNT] = {
     {"reduce-flashing", nullptr,
      "show the intro's flashes at most 3 a second, dimmed; a click skips the intro"},
+    {"mute", nullptr, "start with sound switched off (Ctrl+S switches it on)"},
 };
 
 const CommandLineProgram PROGRAM = {
@@ -55,5 +56,6 @@ int main(int argc, char** argv) {
   if (!run_headless()) choices += std::string(GAME_PAUSE_WORD) + " ";
   if (command_line.values[OPTION_REDUCE_FLASHING] != nullptr)
     choices += std::string(GAME_REDUCE_FLASHING_WORD) + " ";
+  if (command_line.values[OPTION_MUTE] != nullptr) vexlo_set_sound(0);
   return game_main(nullptr, nullptr, choices.c_str(), 1);
 }
