@@ -16,6 +16,9 @@ class SoundDevice {
   virtual void play(const SoundParams& params) = 0;
   // Once the device has turned out not to open: true, once, with the reason.
   virtual bool take_failure(std::string* reason) = 0;
+  // For measuring the way to the ear: how far the newest sound has played (seconds of it
+  // mixed) and how long a sample mixed now takes to be heard. False when the device cannot say.
+  virtual bool newest_sound_position(double* /*played*/, double* /*latency*/) { return false; }
 };
 
 // Opens the desktop's (or the page's) sound output without waiting for it: the device is opened

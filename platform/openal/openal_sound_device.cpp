@@ -5,6 +5,9 @@
 // which the page resumes at the first click or key.
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -101,6 +104,26 @@ class OpenAlSoundDevice final : public SoundDevice {
                  static_cast<ALsizei>(samples_.size() * sizeof(int16_t)), SOUND_SAMPLE_RATE);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[slot]));
     alSourcePlay(source);
+    newest_ = slot;
+  }
+
+  bool newest_sound_position(double* played, double* latency) override {
+#ifdef AL_SOFT_source_latency
+    if (state_.load(std::memory_order_acquire) != OPEN || newest_ < 0) return false;
+    if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_FALSE) return false;
+    static const auto get =
+        reinterpret_cast<LPALGETSOURCEDVSOFT>(alGetProcAddress("alGetSourcedvSOFT"));
+    if (get == nullptr) return false;
+    ALdouble values[2] = {0, 0};
+    get(sources_[newest_], AL_SEC_OFFSET_LATENCY_SOFT, values);
+    *played = values[0];
+    *latency = values[1];
+    return alGetError() == AL_NO_ERROR;
+#else
+    (void)played;
+    (void)latency;
+    return false;
+#endif
   }
 
   bool take_failure(std::string* reason) override {
@@ -114,7 +137,10 @@ class OpenAlSoundDevice final : public SoundDevice {
   void open() {
     device_ = alcOpenDevice(nullptr);
     if (device_ == nullptr) return fail("no sound output could be opened");
-    context_ = alcCreateContext(device_, nullptr);
+    // The kit's own rate, so nothing is resampled, and a 10 ms mixing period, so a sound is
+    // heard well within a pass of the picture that starts it.
+    const ALCint attributes[] = {ALC_FREQUENCY, SOUND_SAMPLE_RATE, ALC_REFRESH, 100, 0};
+    context_ = alcCreateContext(device_, attributes);
     if (context_ == nullptr || alcMakeContextCurrent(context_) == ALC_FALSE) {
       if (context_ != nullptr) alcDestroyContext(context_);
       alcCloseDevice(device_);
@@ -145,6 +171,7 @@ class OpenAlSoundDevice final : public SoundDevice {
   std::array<ALuint, SOURCES> sources_{};
   std::array<ALuint, SOURCES> buffers_{};
   int oldest_ = 0;
+  int newest_ = -1;
   std::vector<float> mixed_;
   std::vector<int16_t> samples_;
 #ifndef __EMSCRIPTEN__
