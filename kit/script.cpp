@@ -23,6 +23,10 @@ enum {
   SCRIPT_NUMBER_MAX = 11,   // characters of one number ("-2147483648")
   SCRIPT_KIND_POSITION = 6  // first character after "VEXLO_"
 };
+// Bytes of blank lines one read goes through before it gives the wait back (a few milliseconds).
+constexpr int64_t SCRIPT_BLANK_BYTES_PER_READ = int64_t{8} << 20;
+
+bool read_unfinished = false;
 
 void check_item(int32_t id, bool checked) {
   if (vexlo_state.window_system != nullptr && vexlo_state.started) {
@@ -209,7 +213,8 @@ enum LineEnd { LINE_COMPLETE, LINE_AT_END };
 LineEnd read_line(FILE* file, char (&line)[SCRIPT_LINE_MAX + 1], int32_t* length) {
   *length = 0;
   for (;;) {
-    int c = std::fgetc(file);
+    // The one thread reads the file: no lock is needed for each byte.
+    int c = getc_unlocked(file);
     if (c == EOF) return *length > 0 && !std::ferror(file) ? LINE_COMPLETE : LINE_AT_END;
     if (*length < SCRIPT_LINE_MAX) line[(*length)++] = static_cast<char>(c);
     if (c == '\n') return LINE_COMPLETE;
@@ -316,12 +321,17 @@ FILE* vexlo_script_open_reader(const char* path, const char** reason) {
   return file;
 }
 
+bool vexlo_script_read_unfinished() {
+  return read_unfinished;
+}
+
 void vexlo_script_use_reader(FILE* file) {
   vexlo_script_close();
   vexlo_state.script_file = file;
 }
 
 bool vexlo_script_read_event() {
+  read_unfinished = false;
   if (vexlo_state.script_file == nullptr) {
     const char* reason = nullptr;
     vexlo_state.script_file = vexlo_script_open_reader(vexlo_state.script_path.c_str(), &reason);
@@ -342,7 +352,13 @@ bool vexlo_script_read_event() {
 
   char line[SCRIPT_LINE_MAX + 1];
   int32_t length = 0;
-  for (;;) {
+  for (int64_t skipped = 0;; skipped += length) {
+    // A long run of blank lines is read over several waits, so that the messages between them
+    // (the user's Quit among them) are not held up.
+    if (skipped >= SCRIPT_BLANK_BYTES_PER_READ) {
+      read_unfinished = true;
+      return false;
+    }
     if (read_line(vexlo_state.script_file, line, &length) == LINE_AT_END) {
       // The end of a script is its normal end and stays in the text window; a read that
       // failed is a failure the player must see.

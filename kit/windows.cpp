@@ -314,10 +314,18 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
 
     if (s.play_one_requested != 0 || s.playing_back != 0) {
       // The one place the request is used up: by this read, whatever it gives.
+      const int32_t one_requested = s.play_one_requested;
       s.play_one_requested = 0;
       if (vexlo_script_read_event()) break;
-      if (s.playing_back != 0) s.window_system->check_menu_item(VEXLO_CMD_PLAYBACK_SCRIPT, false);
-      s.playing_back = 0;
+      if (vexlo_script_read_unfinished()) {
+        // Still reading: the request stands for the next message's read.
+        s.play_one_requested = one_requested;
+      } else {
+        if (s.playing_back != 0) {
+          s.window_system->check_menu_item(VEXLO_CMD_PLAYBACK_SCRIPT, false);
+        }
+        s.playing_back = 0;
+      }
     }
 
     // The steady pace makes an event of every tick instead, and nothing replaces one.

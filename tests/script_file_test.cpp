@@ -336,6 +336,36 @@ TEST_P(RecordingCaseTest, MakesAndRemovesOnlyItsOwnFile) {
 INSTANTIATE_TEST_SUITE_P(Steps, RecordingCaseTest, ::testing::ValuesIn(RECORDING_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- a long run of blank lines: read over several waits, the user's commands between them ---
+
+TEST_F(ScriptFileTest, ALongRunOfBlankLinesIsReadOverSeveralWaits) {
+  write_file("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
+  vexlo_run_command(VEXLO_CMD_PLAYBACK_SCRIPT);
+  int reads = 0;
+  while (!vexlo_script_read_event() && vexlo_script_read_unfinished()) ++reads;
+  EXPECT_EQ(reads, 2);  // 8 MiB a read
+  EXPECT_EQ(vexlo_state.event_kind, VEXLO_KBD);
+  EXPECT_EQ(vexlo_state.playing_back, 1);
+  EXPECT_TRUE(session_->sim().menu_checked(VEXLO_CMD_PLAYBACK_SCRIPT));
+}
+
+TEST_F(ScriptFileTest, QuitChosenDuringALongRunOfBlankLinesEndsTheWait) {
+  write_file("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
+  vexlo_run_command(VEXLO_CMD_PLAYBACK_SCRIPT);
+  SimWindowSystem& sim = session_->sim();
+  sim.post_message(PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_OTHER});
+  sim.post_message(PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_COMMAND, VEXLO_CMD_QUIT});
+  EXPECT_EQ(vexlo_next_event(nullptr, nullptr, nullptr), VEXLO_QUIT);
+}
+
+TEST_F(ScriptFileTest, PlayOneStandsWhileALongRunOfBlankLinesIsRead) {
+  write_file("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
+  vexlo_run_command(VEXLO_CMD_PLAY_ONE_SCRIPT);
+  char key = 0;
+  EXPECT_EQ(vexlo_next_event(nullptr, nullptr, &key), VEXLO_KBD);
+  EXPECT_EQ(key, '1');
+}
+
 // --- a full disk: the recording ends with a message and keeps its whole lines ---
 
 struct FullDisk {
