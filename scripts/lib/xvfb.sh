@@ -25,14 +25,16 @@ zk_xvfb_start() {
   Xvfb -displayfd 3 -screen 0 "$ZK_XVFB_SCREEN" -nolisten tcp -noreset 3>"$number_file" \
     >"$log" 2>&1 </dev/null &
   zk_xvfb_pid=$!
-  for waited in $(seq 1 200); do
-    number=$(tr -dc '0-9' <"$number_file")
-    # The number is written with a newline once the server is ready.
-    [ -n "$number" ] && grep -q $'\n' "$number_file" && break
+  for waited in $(seq 1 400); do
+    # The number comes with its newline once the server is ready: read fails on a part line.
+    read -r number <"$number_file" && [ -n "$number" ] && break
     number=""
     kill -0 "$zk_xvfb_pid" 2>/dev/null || break
     sleep 0.05
   done
+  case "$number" in
+    '' | *[!0-9]*) number="" ;;
+  esac
   if [ -z "$number" ]; then
     echo "Xvfb did not start (waited $((waited / 20)) s):" >&2
     cat "$log" >&2

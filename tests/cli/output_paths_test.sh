@@ -173,6 +173,9 @@ done
 # A write that fails part-way leaves the earlier file as it was and no temporary file (a file-size
 # limit of 1 KiB, its signal ignored, stands for a full disk).
 printf 'old contents\n' >"$work/kept.png"
+# fontconfig rewrites a cache it finds out of date at its first use (other programs on the machine
+# rewrite the system's): let that happen now, not under the size limit, where it fails aloud.
+fc-list >/dev/null 2>&1
 (
   trap '' XFSZ
   ulimit -f 1
