@@ -23,7 +23,6 @@ constexpr size_t INDEX_BUCKETS = 4096;
 // re-drawing nearly all of the picture clipped costs more than drawing it.
 constexpr int MAX_DAMAGED_TILES_PERCENT = 70;
 constexpr uint32_t NO_ENTRY = 0xffffffffu;
-constexpr int MERGED_GAP_TILES = 4;
 
 int tile_columns(const Surface& picture) {
   return (picture.width + VEXLO_DAMAGE_TILE - 1) / VEXLO_DAMAGE_TILE;
