@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <dlfcn.h>
 
 #include <thread>
@@ -28,6 +30,16 @@ namespace {
 constexpr int SOURCES = 16;
 
 enum DeviceState { OPENING, OPEN, FAILED };
+
+#ifdef __EMSCRIPTEN__
+// Hands the page the audio context Emscripten's OpenAL made, for the page to start it at the
+// user's first click or key.
+EM_JS(void, js_sound_opened, (), {
+  if (Module.zk && Module.zk.soundOpened && AL.currentCtx) {
+    Module.zk.soundOpened(AL.currentCtx.audioCtx);
+  }
+});
+#endif
 
 #ifndef __EMSCRIPTEN__
 // ALSA's own error handler prints a paragraph on standard error when a machine has no sound card;
@@ -137,9 +149,14 @@ class OpenAlSoundDevice final : public SoundDevice {
   void open() {
     device_ = alcOpenDevice(nullptr);
     if (device_ == nullptr) return fail("no sound output could be opened");
-    // The kit's own rate, so nothing is resampled, and a 10 ms mixing period, so a sound is
-    // heard well within a pass of the picture that starts it.
+      // The kit's own rate, so nothing is resampled, and a 10 ms mixing period, so a sound is
+      // heard well within a pass of the picture that starts it.
+#ifdef __EMSCRIPTEN__
+    // Emscripten's OpenAL refuses a context with a refresh rate; Web Audio keeps its own.
+    const ALCint attributes[] = {ALC_FREQUENCY, SOUND_SAMPLE_RATE, 0};
+#else
     const ALCint attributes[] = {ALC_FREQUENCY, SOUND_SAMPLE_RATE, ALC_REFRESH, 100, 0};
+#endif
     context_ = alcCreateContext(device_, attributes);
     if (context_ == nullptr || alcMakeContextCurrent(context_) == ALC_FALSE) {
       if (context_ != nullptr) alcDestroyContext(context_);
@@ -156,6 +173,9 @@ class OpenAlSoundDevice final : public SoundDevice {
     }
     for (ALuint source : sources_) alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     state_.store(OPEN, std::memory_order_release);
+#ifdef __EMSCRIPTEN__
+    js_sound_opened();
+#endif
   }
 
   void fail(const char* reason) {

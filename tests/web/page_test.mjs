@@ -19,7 +19,7 @@ const pageDir = process.env.ZK_WEB_PAGE;
 const replay = process.env.ZK_REPLAY;
 const chromium = process.env.ZK_CHROMIUM || '/usr/bin/chromium';
 const TIME = 777;
-const CMD = { ANIMATE: 1, HALT: 2, ADVANCE: 3, LOGGING: 4, GRAYED: 9 };
+const CMD = { ANIMATE: 1, HALT: 2, ADVANCE: 3, LOGGING: 4, GRAYED: 9, SOUND: 10 };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let server;
@@ -249,6 +249,23 @@ test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, mar
   const running = await counters(page);
   await sleep(1000);
   assert.ok((await counters(page)).presents - running.presents >= 5, 'Animate did not start the frames again');
+  await page.close();
+});
+
+test('the sound plays once the page has had a click, and the Run menu and Ctrl+S switch it', { timeout: 30000 }, async () => {
+  const page = await openPage(`time=${TIME}`);
+  const state = () => page.evaluate(() => Module.zk.audioState());
+  // Headless Chromium lets a page play at once; a desktop browser waits for this click.
+  assert.notEqual(await state(), 'none', 'the page opened no sound output');
+  await click(page, 300, 250);
+  await page.waitForFunction(() => Module.zk.audioState() === 'running', { timeout: 5000 });
+  const sound = `#menu li[data-id="${CMD.SOUND}"]`;
+  const checked = () => page.$eval(sound, (item) => item.getAttribute('aria-checked'));
+  assert.equal(await checked(), 'true', 'Sound is not checked at the start');
+  await chooseMenu(page, CMD.SOUND);
+  await page.waitForFunction((s) => document.querySelector(s).getAttribute('aria-checked') === 'false', { timeout: 5000 }, sound);
+  await ctrl(page, 'S');
+  await page.waitForFunction((s) => document.querySelector(s).getAttribute('aria-checked') === 'true', { timeout: 5000 }, sound);
   await page.close();
 });
 

@@ -267,6 +267,14 @@
     });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
     setUpFurtherInput(canvas);
+    // Any click or key lets the sound play; on every one, as the output may be opened later
+    // (sound switched on from the Run menu).
+    const startSound = () => {
+      if (zk.audio && zk.audio.state === 'suspended') zk.audio.resume();
+    };
+    for (const kind of ['mousedown', 'keydown', 'touchstart']) {
+      document.addEventListener(kind, startSound, { capture: true, passive: true });
+    }
     document.addEventListener('keydown', (e) => onKey(e, true));
     document.addEventListener('keyup', (e) => onKey(e, false));
     document.addEventListener('mousedown', (e) => {
@@ -354,6 +362,13 @@
     firstFrameMs: null,
     ended: false,
     timerScheduled: () => timer !== null,
+    // The kit's sound output: a Web Audio context, which a browser lets play only after the
+    // user's first click or key.
+    audio: null,
+    audioState: () => (zk.audio ? zk.audio.state : 'none'),
+    soundOpened(context) {
+      zk.audio = context;
+    },
 
     createWindows(graphicsTitle, menuTitle, textTitle, textWidth, textHeight) {
       $('graphics-title').textContent = graphicsTitle;
