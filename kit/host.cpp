@@ -7,15 +7,8 @@
 
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
+#include "kit/window_sizes.h"
 #include "platform/png_writer.h"
-
-namespace {
-
-// The graphics window's client area, which is what a picture of the window shows.
-constexpr int32_t CLIENT_WIDTH = 601;
-constexpr int32_t CLIENT_HEIGHT = 501;
-
-}  // namespace
 
 void vexlo_host_choose_window_system(int32_t kind, int64_t start_seconds) {
   vexlo_state.chosen_window_system = kind;
@@ -38,8 +31,8 @@ int vexlo_host_start_without_windows(void) {
   vexlo_state_record& s = vexlo_state;
   s.started = true;
   s.logging = 1;
-  s.origin_x = CLIENT_WIDTH / 2;
-  s.origin_y = CLIENT_HEIGHT / 2;
+  s.origin_x = VEXLO_CLIENT_WIDTH / 2;
+  s.origin_y = VEXLO_CLIENT_HEIGHT / 2;
   surface_init(s.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT,
                vexlo_colour_value(VEXLO_BLACK));
   return 1;
@@ -62,14 +55,15 @@ const char* vexlo_host_stored_message(int32_t age) {
 int vexlo_host_write_picture_png(const char* path, char* error, size_t error_size) {
   std::string reason;
   vexlo_settle_picture();
-  if (png_write(path, vexlo_state.picture, CLIENT_WIDTH, CLIENT_HEIGHT, &reason)) return 1;
+  if (png_write(path, vexlo_state.picture, VEXLO_CLIENT_WIDTH, VEXLO_CLIENT_HEIGHT, &reason))
+    return 1;
   if (error != nullptr && error_size > 0) std::snprintf(error, error_size, "%s", reason.c_str());
   return 0;
 }
 
 int vexlo_host_write_picture_png_file(FILE* file, char* error, size_t error_size) {
-  return vexlo_host_write_picture_corner_png_file(file, CLIENT_WIDTH, CLIENT_HEIGHT, error,
-                                                  error_size);
+  return vexlo_host_write_picture_corner_png_file(file, VEXLO_CLIENT_WIDTH, VEXLO_CLIENT_HEIGHT,
+                                                  error, error_size);
 }
 
 int vexlo_host_write_picture_corner_png_file(FILE* file, int32_t width, int32_t height, char* error,

@@ -10,6 +10,7 @@
 #include "kit/script.h"
 #include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
+#include "kit/window_sizes.h"
 #include "platform/run_channel.h"
 #include "platform/run_options.h"
 #include "platform/window_system.h"
@@ -148,13 +149,8 @@ void handle_text_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) {
       // Passed on so that accelerators, the Ctrl state and typed keys work while this window has
       // the focus. The character goes too: the backend has already translated the key press, and
       // a re-posted key-down is not translated again.
-      PlatformMessage message;
-      message.window = PLATFORM_WINDOW_GRAPHICS;
-      message.kind = kind;
-      message.a = a;
-      message.b = b;
-      message.c = c;
-      vexlo_state.window_system->post_message(message);
+      vexlo_state.window_system->post_message(
+          PlatformMessage{PLATFORM_WINDOW_GRAPHICS, kind, a, b, c});
       break;
     }
     default:
@@ -236,14 +232,14 @@ int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /
   layout.graphics_title = "VEXLO Graphics";
   layout.graphics_x = 0;
   layout.graphics_y = 0;
-  layout.client_width = 601;
-  layout.client_height = 501;
+  layout.client_width = VEXLO_CLIENT_WIDTH;
+  layout.client_height = VEXLO_CLIENT_HEIGHT;
   layout.menu_title = "&Run";
   layout.menu_items = vexlo_run_menu_items(&layout.menu_item_count);
   layout.text_title = "VEXLO Text";
   layout.text_x = 0;
   layout.text_y = 550;
-  layout.text_width = 601;
+  layout.text_width = VEXLO_TEXT_WINDOW_WIDTH;
   layout.text_height = screen_height / 3;
   layout.show_mode = show_mode;
   ws->create_windows(layout);

@@ -407,7 +407,7 @@ bool font_available(FontFace face) {
 }
 
 const char* font_pattern_family(FontFace face) {
-  return face == FONT_FACE_FIXED ? "VEXLO-fixed" : "VEXLO-font";
+  return face == FONT_FACE_FIXED ? FONT_FIXED_FAMILY : FONT_KIT_FAMILY;
 }
 
 std::string font_face_file(FontFace face) {

@@ -10,9 +10,14 @@
 
 #include "platform/surface.h"
 
+// The family names the kit's faces ask for; the kit's own fontconfig rules (or in the web build
+// the page's face list) resolve them.
+#define FONT_KIT_FAMILY "VEXLO-font"
+#define FONT_FIXED_FAMILY "VEXLO-fixed"
+
 enum FontFace {
-  FONT_FACE_KIT,    // the kit's "VEXLO-font": Liberation Sans Narrow, else the system's default
-  FONT_FACE_FIXED,  // the text window's "VEXLO-fixed": DejaVu Sans Mono, else Liberation Mono
+  FONT_FACE_KIT,    // the kit's FONT_KIT_FAMILY: Liberation Sans Narrow, else the system's default
+  FONT_FACE_FIXED,  // the text window's FONT_FIXED_FAMILY: DejaVu Sans Mono, else Liberation Mono
 };
 
 // Pixel size used when a text request asks for size 0.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/font.h"
 #include "platform/font_match.h"
 
 namespace {
@@ -22,13 +23,13 @@ constexpr char KIT_FONT_RULE[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <match target="pattern">
-    <test name="family"><string>VEXLO-font</string></test>
+    <test name="family"><string>)" FONT_KIT_FAMILY R"(</string></test>
     <edit name="family" mode="prepend_first" binding="strong">
       <string>Liberation Sans Narrow</string>
     </edit>
   </match>
   <match target="pattern">
-    <test name="family"><string>VEXLO-fixed</string></test>
+    <test name="family"><string>)" FONT_FIXED_FAMILY R"(</string></test>
     <edit name="family" mode="prepend_first" binding="strong">
       <string>DejaVu Sans Mono</string>
       <string>Liberation Mono</string>

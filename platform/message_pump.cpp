@@ -4,11 +4,7 @@
 namespace {
 
 PlatformMessage make(int32_t window, int32_t kind, int32_t a = 0) {
-  PlatformMessage message;
-  message.window = window;
-  message.kind = kind;
-  message.a = a;
-  return message;
+  return PlatformMessage{window, kind, a};
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ struct PlatformMenuItem {
 struct PlatformWindowsLayout {
   const char* graphics_title = "";
   int32_t graphics_x = 0, graphics_y = 0;
-  int32_t client_width = 601, client_height = 501;  // the graphics window's drawing area
-  const char* menu_title = "";                      // the one pop-up of the menu bar
+  int32_t client_width = 0, client_height = 0;  // the graphics window's drawing area
+  const char* menu_title = "";                  // the one pop-up of the menu bar
   const PlatformMenuItem* menu_items = nullptr;
   int32_t menu_item_count = 0;
   const char* text_title = "";
   int32_t text_x = 0, text_y = 0;
-  int32_t text_width = 601, text_height = 300;
+  int32_t text_width = 0, text_height = 0;
   int32_t show_mode = 0;  // as the program's entry received it
 };
 

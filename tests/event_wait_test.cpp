@@ -48,12 +48,7 @@ Event key(char c) {
 }
 
 PlatformMessage message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0) {
-  PlatformMessage m;
-  m.window = window;
-  m.kind = kind;
-  m.a = a;
-  m.b = b;
-  return m;
+  return PlatformMessage{window, kind, a, b};
 }
 
 // The kit started as the game leaves it: text window hidden, so only queued messages and ticks

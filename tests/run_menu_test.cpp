@@ -269,9 +269,7 @@ TEST(RunMenu, LetterWithoutCtrlRunsNoCommand) {
   running();
   const KitFlags before = flags(session.sim());
   for (char letter : std::string("afhloprqs")) {
-    PlatformMessage down;
-    down.kind = PLATFORM_MSG_KEY_DOWN;
-    down.a = letter - 'a' + 'A';
+    const PlatformMessage down{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_KEY_DOWN, letter - 'a' + 'A'};
     vexlo_dispatch_message(down.window, down.kind, down.a, down.b);
   }
   EXPECT_EQ(flags(session.sim()), before);

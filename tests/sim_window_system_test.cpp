@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "kit/window_sizes.h"
+
 namespace {
 
 struct Msg {
@@ -49,8 +51,11 @@ class Sim : public ::testing::Test {
  protected:
   void SetUp() override {
     PlatformWindowsLayout layout;
+    layout.client_width = VEXLO_CLIENT_WIDTH;
+    layout.client_height = VEXLO_CLIENT_HEIGHT;
     layout.menu_items = ITEMS;
     layout.menu_item_count = 4;
+    layout.text_width = VEXLO_TEXT_WINDOW_WIDTH;
     layout.text_height = sim_.screen_height() / 3;
     sim_.create_windows(layout);
     sim_.show_windows();

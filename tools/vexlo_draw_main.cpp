@@ -20,15 +20,13 @@
 #include <string>
 
 #include "kit/vexlo_host.h"
+#include "kit/window_sizes.h"
 #include "platform/command_line.h"
 #include "platform/output_file.h"
 #include "tools/draw_call_line.h"
 #include "tools/message_text.h"
 
 namespace {
-
-constexpr int WINDOW_CLIENT_WIDTH = 601;
-constexpr int WINDOW_CLIENT_HEIGHT = 501;
 
 enum { OPTION_PNG, OPTION_SIZE, OPTION_COUNT };
 const CommandLineOption OPTIONS[OPTION_COUNT] = {
@@ -94,11 +92,12 @@ int main(int argc, char** argv) {
     command_line_refuse(PROGRAM, "option --png needs a file name");
     return COMMAND_LINE_EXIT_USAGE;
   }
-  int png_width = WINDOW_CLIENT_WIDTH, png_height = WINDOW_CLIENT_HEIGHT;
+  int png_width = VEXLO_CLIENT_WIDTH, png_height = VEXLO_CLIENT_HEIGHT;
   const char* size = command_line.values[OPTION_SIZE];
   if (size != nullptr && !parse_size(size, &png_width, &png_height)) {
-    command_line_refuse(PROGRAM,
-                        "option --size needs WxH within 601x540, not " + command_line_shown(size));
+    command_line_refuse(
+        PROGRAM, "option --size needs WxH within " + std::to_string(VEXLO_PICTURE_WIDTH) + "x" +
+                     std::to_string(VEXLO_PICTURE_HEIGHT) + ", not " + command_line_shown(size));
     return COMMAND_LINE_EXIT_USAGE;
   }
   const char* input_path = command_line.operands.empty() ? nullptr : command_line.operands[0];

@@ -68,14 +68,14 @@ struct GtkWindowSystem final : WindowSystem {
   bool focused = true;
   GtkWidget* text_window = nullptr;
   GtkWidget* text_area = nullptr;
-  int32_t client_width = 601;
-  int32_t client_height = 501;
+  int32_t client_width = 0;  // from create_windows
+  int32_t client_height = 0;
   // GTK draws in logical pixels of display_scale device pixels each; the picture is shown with
   // picture_scale device pixels per pixel, which is less when the display's scale would not fit.
   int32_t display_scale = 1;
   int32_t picture_scale = 1;
-  int32_t text_width = 601;
-  int32_t text_height = 300;
+  int32_t text_width = 0;
+  int32_t text_height = 0;
   bool text_closed = false;
 
   // A draw that follows our own present is not an expose: it must not ask the kit to present

@@ -10,13 +10,7 @@ namespace {
 
 PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0,
                              int32_t c = 0) {
-  PlatformMessage message;
-  message.window = window;
-  message.kind = kind;
-  message.a = a;
-  message.b = b;
-  message.c = c;
-  return message;
+  return PlatformMessage{window, kind, a, b, c};
 }
 
 // Key code of a key-down or key-up, as a keyboard reports it: letters upper case, the other

@@ -60,13 +60,7 @@ EM_JS(void, js_program_ended, (), { Module.zk.programEnded(); });
 
 PlatformMessage make_message(int32_t window, int32_t kind, int32_t a = 0, int32_t b = 0,
                              int32_t c = 0) {
-  PlatformMessage message;
-  message.window = window;
-  message.kind = kind;
-  message.a = a;
-  message.b = b;
-  message.c = c;
-  return message;
+  return PlatformMessage{window, kind, a, b, c};
 }
 
 struct WebWindowSystem final : WindowSystem {
@@ -87,9 +81,7 @@ struct WebWindowSystem final : WindowSystem {
   void present_text_window(const Surface& surface) override;
   int64_t calendar_time() override { return static_cast<int64_t>(std::floor(js_calendar_time())); }
   int64_t clock_ms() override { return static_cast<int64_t>(std::floor(emscripten_get_now())); }
-  void set_input_wanted(uint32_t what) override {
-    js_set_input_wanted(static_cast<int32_t>(what));
-  }
+  void set_input_wanted(uint32_t what) override { js_set_input_wanted(static_cast<int32_t>(what)); }
 
   static bool wait(void* self);
   bool take_page_input();
@@ -99,10 +91,10 @@ struct WebWindowSystem final : WindowSystem {
   // The text panel's height comes from a third of this, as a desktop's text window's does.
   static constexpr int32_t SCREEN_HEIGHT = 900;
 
-  int32_t client_width = 601;
-  int32_t client_height = 501;
-  int32_t text_width = 601;
-  int32_t text_height = 300;
+  int32_t client_width = 0;  // from create_windows
+  int32_t client_height = 0;
+  int32_t text_width = 0;
+  int32_t text_height = 0;
   bool timer_started = false;
   bool ticks_wanted = true;
   bool ended = false;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/window_sizes.h"
+
 namespace {
 
 const PlatformMenuItem MENU[] = {
@@ -20,11 +22,14 @@ const PlatformMenuItem MENU[] = {
 PlatformWindowsLayout test_layout(int32_t screen_height) {
   PlatformWindowsLayout layout;
   layout.graphics_title = "VEXLO Graphics";
+  layout.client_width = VEXLO_CLIENT_WIDTH;
+  layout.client_height = VEXLO_CLIENT_HEIGHT;
   layout.menu_title = "&Run";
   layout.menu_items = MENU;
   layout.menu_item_count = static_cast<int32_t>(std::size(MENU));
   layout.text_title = "VEXLO Text";
   layout.text_y = 550;
+  layout.text_width = VEXLO_TEXT_WINDOW_WIDTH;
   layout.text_height = screen_height / 3;
   layout.show_mode = 1;
   return layout;

@@ -4,21 +4,11 @@
 'use strict';
 
 (function () {
-  const WINDOW_GRAPHICS = 0;
-  const WINDOW_TEXT = 1;
-  const MSG = {
-    KEY_DOWN: 3,
-    KEY_UP: 4,
-    CHAR: 5,
-    LBUTTON_DOWN: 6,
-    COMMAND: 7,
-    DESTROY: 9,
-    OTHER: 11,
-    MOUSE_MOVE: 13,
-    BUTTON_DOWN: 14,
-    BUTTON_UP: 15,
-    WHEEL: 16,
-  };
+  // The window system's messages, made from platform/platform_message.h (platform_message.js,
+  // the page's first script).
+  const WINDOW_GRAPHICS = PLATFORM_MESSAGE.WINDOW.GRAPHICS;
+  const WINDOW_TEXT = PLATFORM_MESSAGE.WINDOW.TEXT;
+  const MSG = PLATFORM_MESSAGE.MSG;
   // The further input a kit program may ask for (vexlo.h VEXLO_INPUT_*).
   const INPUT_KEYS = 1;
   const INPUT_MOTION = 2;
@@ -63,9 +53,9 @@
     Equal: '=',
     Backquote: '`',
   };
-  const KEY_CONTROL = 0x11;
-  const KEY_SHIFT = 0x10;
-  const KEY_OTHER = 0xff;
+  const KEY_CONTROL = PLATFORM_MESSAGE.KEY.CONTROL;
+  const KEY_SHIFT = PLATFORM_MESSAGE.KEY.SHIFT;
+  const KEY_OTHER = PLATFORM_MESSAGE.KEY.OTHER;
   const SCRIPT_DIR = '/scripts';
   const SCRIPT_PATH = SCRIPT_DIR + '/VEXLO.SCR';
   // Accelerators a browser keeps for itself (Ctrl+Q quits Firefox): the page offers another

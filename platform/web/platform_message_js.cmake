@@ -1,0 +1,36 @@
+# Writes the window system's messages of platform/platform_message.h (windows, message kinds, key
+# codes) as JavaScript for the page, so that the page never retypes them:
+#   cmake -DHEADER=platform_message.h -DOUTPUT=platform_message.js -P platform_message_js.cmake
+file(STRINGS "${HEADER}" lines)
+set(groups "")
+set(group "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^enum Platform(Window|MessageKind|Key) {")
+    set(group_name "${CMAKE_MATCH_1}")
+    if(group_name STREQUAL "Window")
+      set(group WINDOW)
+    elseif(group_name STREQUAL "MessageKind")
+      set(group MSG)
+    else()
+      set(group KEY)
+    endif()
+    set(next 0)
+    set(entries "")
+  elseif(group AND line MATCHES "^};")
+    string(APPEND groups "  ${group}: {${entries} },\n")
+    set(group "")
+  elseif(group AND line MATCHES "^  PLATFORM_${group}_([A-Z_]+)( = ([0-9A-Fa-fx]+))?,")
+    set(name "${CMAKE_MATCH_1}")
+    if(CMAKE_MATCH_3)
+      math(EXPR next "${CMAKE_MATCH_3}")
+    endif()
+    string(APPEND entries " ${name}: ${next},")
+    math(EXPR next "${next} + 1")
+  endif()
+endforeach()
+file(WRITE "${OUTPUT}.new" "// Made from platform/platform_message.h when the page is built.
+const PLATFORM_MESSAGE = {
+${groups}};
+")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
