@@ -3,7 +3,8 @@
  * The Run menu drives the animation: Animate (Ctrl+A) runs it, Halt animation (Ctrl+H) stops
  * it, Advance one frame (Ctrl+F) moves the ball one step. The program uses the same controls
  * through vexlo_set_animation: the space bar stops and starts the ball, "f" steps it. A click
- * puts the ball where you clicked. */
+ * puts the ball where you clicked. Each bounce makes a short tone, lower off the floor and the
+ * ceiling than off the walls; Sound (Ctrl+S) switches it off. */
 #include <vexlo/vexlo.h>
 
 enum { RADIUS = 20, LEFT = -300, RIGHT = 300, BOTTOM = -250, TOP = 250 };
@@ -31,8 +32,14 @@ int main(void) {
     if (kind == VEXLO_PERIODIC) {
       x += dx;
       y += dy;
-      if (x - RADIUS <= LEFT || x + RADIUS >= RIGHT) dx = -dx;
-      if (y - RADIUS <= BOTTOM || y + RADIUS >= TOP) dy = -dy;
+      if (x - RADIUS <= LEFT || x + RADIUS >= RIGHT) {
+        dx = -dx;
+        vexlo_play_tone(VEXLO_TRIANGLE, 660, 60, 40);
+      }
+      if (y - RADIUS <= BOTTOM || y + RADIUS >= TOP) {
+        dy = -dy;
+        vexlo_play_tone(VEXLO_TRIANGLE, 440, 60, 40);
+      }
     } else if (kind == VEXLO_MOUSE) {
       x = event_x;
       y = event_y;

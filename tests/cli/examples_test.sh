@@ -49,6 +49,22 @@ QUIT at (0,0) key 0'
 [ "$(cat "$work/event_printer.out")" = "$expected" ] ||
   fail "event_printer printed: $(cat "$work/event_printer.out")"
 
+# The ball's bounces as sound: a comment line in the trace for each, and the same WAV every run.
+for n in 1 2; do
+  (cd "$work" && "$run" --time 100 --script bouncing_ball.scr --trace "ball$n.trace" \
+    --wav "ball$n.wav" -- "$ZK_BINARY_DIR/examples/bouncing_ball" >/dev/null 2>&1) ||
+    fail "bouncing_ball with --wav failed"
+done
+grep -q '^# sound [0-9]* ms tone triangle 660 Hz 60 ms volume 40$' "$work/ball1.trace" ||
+  fail "the ball's trace has no bounce off a wall"
+[ "$(head -c 4 "$work/ball1.wav")" = RIFF ] || fail "ball1.wav is no WAV file"
+cmp -s "$work/ball1.wav" "$work/ball2.wav" || fail "two runs gave different WAV files"
+(cd "$work" && "$run" --time 100 --script bouncing_ball.scr --trace ball3.trace \
+  -- "$ZK_BINARY_DIR/examples/bouncing_ball" >/dev/null 2>&1)
+grep -q '^# sound' "$work/ball3.trace" && fail "a run without --wav traced its sounds"
+grep -v '^# sound' "$work/ball1.trace" | cmp -s - "$work/ball3.trace" ||
+  fail "apart from its sound lines the trace with --wav differs from the one without"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"
   exit 1
