@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "kit/vexlo_state.h"
 
@@ -383,6 +384,9 @@ void vexlo_set_redraw_cache(bool on) {
   vexlo_settle_picture();
   vexlo_redraw_cache fresh;
   fresh.enabled = on;
+  // Nothing is known of what a window shows yet.
+  fresh.changed = {0, 0, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()};
+  fresh.changed_any = true;
   fresh.rasterized = vexlo_state.redraw_cache.rasterized;
   fresh.restored = vexlo_state.redraw_cache.restored;
   vexlo_state.redraw_cache = std::move(fresh);
@@ -393,8 +397,15 @@ bool vexlo_take_picture_change(vexlo_picture_box* box) {
   vexlo_redraw_cache& cache = vexlo_state.redraw_cache;
   // Without the cache nobody keeps count: all of it may have changed.
   if (!cache.enabled) note_whole_change(cache);
-  const bool any = cache.changed_any;
-  if (box != nullptr) *box = any ? cache.changed : vexlo_picture_box{};
+  const Surface& picture = vexlo_state.picture;
+  vexlo_picture_box out;
+  if (cache.changed_any) {
+    out.left = std::clamp(cache.changed.left, 0, picture.width);
+    out.top = std::clamp(cache.changed.top, 0, picture.height);
+    out.right = std::clamp(cache.changed.right, out.left, picture.width);
+    out.bottom = std::clamp(cache.changed.bottom, out.top, picture.height);
+  }
   cache.changed_any = false;
-  return any;
+  if (box != nullptr) *box = out;
+  return out.left < out.right && out.top < out.bottom;
 }

@@ -34,8 +34,10 @@ constexpr Accelerator ACCELERATORS[] = {
 
 void present_picture_if_dirty() {
   if (vexlo_state.picture_dirty == 0) return;
-  vexlo_settle_picture();
-  vexlo_state.window_system->present_picture(vexlo_state.picture);
+  vexlo_picture_box changed;
+  vexlo_take_picture_change(&changed);
+  vexlo_state.window_system->present_picture_area(vexlo_state.picture, changed.left, changed.top,
+                                                  changed.right, changed.bottom);
   vexlo_state.picture_dirty = 0;
 }
 
@@ -71,7 +73,8 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) 
       vexlo_state.origin_y = b / 2;
       break;
     case PLATFORM_MSG_PAINT:
-      vexlo_settle_picture();
+      // All of it: what the window showed may be gone. What changed is now shown.
+      vexlo_take_picture_change(nullptr);
       ws.present_picture(vexlo_state.picture);
       vexlo_state.picture_dirty = 0;
       break;

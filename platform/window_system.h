@@ -81,6 +81,13 @@ class WindowSystem {
 
   // Copies the whole picture to the graphics window's client area at (0, 0).
   virtual void present_picture(const Surface& picture) = 0;
+  // The same when only the box left..right-1, top..bottom-1 of the picture differs from what was
+  // last presented (an empty box: nothing does). Windows that can show a part show only that.
+  virtual void present_picture_area(const Surface& picture, int32_t left, int32_t top,
+                                    int32_t right, int32_t bottom) {
+    (void)left, (void)top, (void)right, (void)bottom;
+    present_picture(picture);
+  }
   // Asks for a paint message of the text window, once, however often it is called.
   virtual void invalidate_text_window() = 0;
   virtual void text_window_client_size(int32_t* width, int32_t* height) = 0;

@@ -40,6 +40,10 @@ struct GtkWindowSystem final : WindowSystem {
   void set_ticks_wanted(bool wanted) override;
   PlatformMessage next_message() override;
   void present_picture(const Surface& picture) override;
+  void present_picture_area(const Surface& picture, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom) override;
+  // Points the window's image at the picture's pixels (or copies them); false without a window.
+  bool take_picture(const Surface& picture);
   void invalidate_text_window() override;
   void text_window_client_size(int32_t* width, int32_t* height) override;
   void present_text_window(const Surface& surface) override;
@@ -821,8 +825,8 @@ PlatformMessage GtkWindowSystem::next_message() {
   return message;
 }
 
-void GtkWindowSystem::present_picture(const Surface& picture) {
-  if (picture_surface == nullptr || graphics_area == nullptr) return;
+bool GtkWindowSystem::take_picture(const Surface& picture) {
+  if (picture_surface == nullptr || graphics_area == nullptr) return false;
   // The window shows the kit's own pixels: the image wraps the picture's rows instead of copying
   // them, and the kit draws nothing while the main loop (and so the draw handler) runs.
   const int32_t height = std::min(picture.height, client_height);
@@ -852,9 +856,35 @@ void GtkWindowSystem::present_picture(const Surface& picture) {
   }
   // A layout cairo cannot take as it is: an image of our own, copied into.
   if (!picture_wrapped) copy_into(picture_surface, picture);
+  return true;
+}
+
+void GtkWindowSystem::present_picture(const Surface& picture) {
+  if (!take_picture(picture)) return;
   cairo_surface_mark_dirty(picture_surface);
   graphics_own_draw = gtk_widget_get_mapped(graphics_area);
   gtk_widget_queue_draw(graphics_area);
+}
+
+// Only the changed box is drawn again: the draw handler's paint is clipped to it, so the one upload
+// per present covers that box alone; nothing changed, nothing is drawn.
+void GtkWindowSystem::present_picture_area(const Surface& picture, int32_t left, int32_t top,
+                                           int32_t right, int32_t bottom) {
+  if (left >= right || top >= bottom) return;
+  if (fullscreen || !take_picture(picture)) {
+    present_picture(picture);
+    return;
+  }
+  cairo_surface_mark_dirty_rectangle(picture_surface, left, top, right - left, bottom - top);
+  graphics_own_draw = gtk_widget_get_mapped(graphics_area);
+  // Widget coordinates: the picture is drawn scaled by whole factors from the widget's corner.
+  const double scale = static_cast<double>(picture_scale) / display_scale;
+  const auto at = [scale](int32_t v, bool up) {
+    const double w = v * scale;
+    return static_cast<int>(up ? std::ceil(w) : std::floor(w));
+  };
+  gtk_widget_queue_draw_area(graphics_area, at(left, false), at(top, false),
+                             at(right, true) - at(left, false), at(bottom, true) - at(top, false));
 }
 
 void GtkWindowSystem::invalidate_text_window() {

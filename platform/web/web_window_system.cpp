@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,8 +48,15 @@ EM_JS(int32_t, js_take_input, (int32_t * out), {
 EM_ASYNC_JS(void, js_wait, (double timeout_ms), { await Module.zk.wait(timeout_ms); });
 
 EM_JS(void, js_present, (int32_t which, const uint8_t* rgba, int32_t width, int32_t height), {
-  Module.zk.present(which, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  Module.zk.present(which, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, 0, 0);
 });
+
+// A part of the window: width x height pixels at (x, y); none when width or height is 0.
+EM_JS(void, js_present_part,
+      (int32_t which, const uint8_t* rgba, int32_t x, int32_t y, int32_t width, int32_t height), {
+        Module.zk.present(which, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x,
+                          y);
+      });
 
 EM_JS(double, js_calendar_time, (), { return Module.zk.calendarTime(); });
 
@@ -76,6 +84,8 @@ struct WebWindowSystem final : WindowSystem {
   void set_ticks_wanted(bool wanted) override { ticks_wanted = wanted; }
   PlatformMessage next_message() override;
   void present_picture(const Surface& picture) override;
+  void present_picture_area(const Surface& picture, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom) override;
   void invalidate_text_window() override { pump_.text_paint_pending = true; }
   void text_window_client_size(int32_t* width, int32_t* height) override;
   void present_text_window(const Surface& surface) override;
@@ -207,6 +217,28 @@ void WebWindowSystem::present(int32_t which, const Surface& surface, int32_t wid
 
 void WebWindowSystem::present_picture(const Surface& picture) {
   present(PLATFORM_WINDOW_GRAPHICS, picture, client_width, client_height);
+}
+
+// Only the changed box is converted and put on the canvas; with nothing changed, nothing is.
+void WebWindowSystem::present_picture_area(const Surface& picture, int32_t left, int32_t top,
+                                           int32_t right, int32_t bottom) {
+  right = std::min({right, client_width, picture.width});
+  bottom = std::min({bottom, client_height, picture.height});
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  const int32_t width = std::max(right - left, 0), height = std::max(bottom - top, 0);
+  rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* row = picture.pixels.data() + static_cast<size_t>(top + y) * picture.width;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t p = row[left + x];
+      uint8_t* out = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+      out[0] = static_cast<uint8_t>(p >> 16);
+      out[1] = static_cast<uint8_t>(p >> 8);
+      out[2] = static_cast<uint8_t>(p);
+    }
+  }
+  js_present_part(PLATFORM_WINDOW_GRAPHICS, rgba.data(), left, top, width, height);
 }
 
 void WebWindowSystem::text_window_client_size(int32_t* width, int32_t* height) {

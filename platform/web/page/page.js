@@ -442,10 +442,13 @@
       });
     },
 
-    present(which, rgba, width, height) {
+    // The pixels of a width x height part of a window at (x, y); nothing when it is empty.
+    present(which, rgba, width, height, x, y) {
       const canvas = which === WINDOW_TEXT ? $('text') : $('graphics');
-      const image = new ImageData(new Uint8ClampedArray(rgba), width, height);
-      canvas.getContext('2d').putImageData(image, 0, 0);
+      if (width > 0 && height > 0) {
+        const image = new ImageData(new Uint8ClampedArray(rgba), width, height);
+        canvas.getContext('2d').putImageData(image, x, y);
+      }
       if (which === WINDOW_GRAPHICS) {
         zk.presents++;
         if (zk.firstFrameMs === null) zk.firstFrameMs = performance.now();
