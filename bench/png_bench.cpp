@@ -1,5 +1,6 @@
 // Cost of one PNG frame of the real scene (the runner writes one per event with --frames): the
-// project's writer against libpng with its default filters and deflate level, as it was before.
+// project's writer against libpng with its default filters and deflate level, and against the
+// writer's RGB settings before it wrote palettes.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -19,8 +20,9 @@ Surface scene(int32_t night, int32_t lit_windows) {
   return vexlo_state.picture;
 }
 
-// The reference: what libpng does when left to its defaults.
-void write_with_libpng_defaults(FILE* file, const Surface& picture) {
+// The references: libpng left to its defaults, and the writer's settings before palettes (RGB,
+// the Up filter, deflate level 1).
+void write_with_libpng(FILE* file, const Surface& picture, bool tuned) {
   std::vector<png_byte> rgb(static_cast<size_t>(WIDTH) * HEIGHT * 3);
   std::vector<png_bytep> rows(HEIGHT);
   for (int y = 0; y < HEIGHT; ++y) {
@@ -38,6 +40,10 @@ void write_with_libpng_defaults(FILE* file, const Surface& picture) {
   png_init_io(png, file);
   png_set_IHDR(png, info, WIDTH, HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (tuned) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
+  }
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, info);
@@ -53,22 +59,31 @@ long file_size(const char* path) {
   return size;
 }
 
-void BM_PngFrameLibpngDefaults(benchmark::State& state) {
+void libpng_frames(benchmark::State& state, bool tuned) {
   const Surface picture = scene(static_cast<int32_t>(state.range(0)), 1);
-  const char* path = "/tmp/zk-png-bench-defaults.png";
+  const char* path = "/tmp/zk-png-bench-libpng.png";
   for (auto _ : state) {
     FILE* file = std::fopen(path, "wb");
-    write_with_libpng_defaults(file, picture);
+    write_with_libpng(file, picture, tuned);
     std::fclose(file);
   }
   state.counters["bytes"] = static_cast<double>(file_size(path));
   std::remove(path);
+}
+
+void BM_PngFrameLibpngDefaults(benchmark::State& state) {
+  libpng_frames(state, false);
 }
 BENCHMARK(BM_PngFrameLibpngDefaults)
     ->ArgName("night")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_PngFrameRgbUpLevel1(benchmark::State& state) {
+  libpng_frames(state, true);
+}
+BENCHMARK(BM_PngFrameRgbUpLevel1)->ArgName("night")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PngFrameWrite(benchmark::State& state) {
   const Surface picture = scene(static_cast<int32_t>(state.range(0)), 1);

@@ -6,7 +6,8 @@
 
 #include "platform/surface.h"
 
-// Writes the top-left width x height region of the surface (clipped to it) as an 8-bit RGB PNG.
+// Writes the top-left width x height region of the surface (clipped to it) as an 8-bit PNG: with
+// a palette when it has at most 256 colours, else RGB.
 // Returns false, with the reason ("No space left on device") in *error when given, if the file
 // cannot be written. The file is written as an output file (platform/output_file.h): a failed
 // write leaves the path as it was.

@@ -1,4 +1,5 @@
-// Reads the PNG files zanto-replay writes (8-bit RGB or RGBA, not interlaced) into RGBA bytes.
+// Reads the PNG files zanto-replay writes (8-bit RGB, RGBA or palette, not interlaced) into RGBA
+// bytes.
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 
@@ -7,6 +8,7 @@ export function readPng(path) {
   let width = 0;
   let height = 0;
   let channels = 0;
+  let palette = null;
   const data = [];
   for (let at = 8; at < file.length; ) {
     const length = file.readUInt32BE(at);
@@ -16,8 +18,10 @@ export function readPng(path) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       const [depth, colour, , , interlace] = body.subarray(8, 13);
-      channels = { 2: 3, 6: 4 }[colour];
+      channels = { 2: 3, 3: 1, 6: 4 }[colour];
       if (depth !== 8 || !channels || interlace !== 0) throw new Error(`${path}: unsupported PNG`);
+    } else if (type === 'PLTE') {
+      palette = body;
     } else if (type === 'IDAT') {
       data.push(body);
     }
@@ -46,6 +50,14 @@ export function readPng(path) {
     }
   }
   const rgba = new Uint8Array(width * height * 4);
+  if (channels === 1) {
+    if (!palette) throw new Error(`${path}: no palette`);
+    for (let i = 0; i < width * height; ++i) {
+      rgba.set(palette.subarray(rows[i] * 3, rows[i] * 3 + 3), i * 4);
+      rgba[i * 4 + 3] = 255;
+    }
+    return { width, height, rgba };
+  }
   for (let i = 0; i < width * height; ++i) {
     rgba.set(rows.subarray(i * channels, i * channels + 3), i * 4);
     rgba[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 255;
