@@ -20,6 +20,14 @@ status=$?
 [ "$status" -eq 0 ] || fail "man exited with $status"
 [ -s "$work/warnings.txt" ] && fail "man warns: $(cat "$work/warnings.txt")"
 
+# As the package's checker renders it (a wide terminal, paged, in a clean environment): a table
+# that breaks across a page there is a warning too.
+for width in 80 120; do
+  env -i PATH="$PATH" LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=$width \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >/dev/null 2>"$work/paged.txt"
+  [ -s "$work/paged.txt" ] && fail "man warns at $width columns, paged: $(cat "$work/paged.txt")"
+done
+
 too_wide=$(awk 'length > 80 { printf "%d: %s\n", NR, $0 }' "$work/page.txt")
 [ -z "$too_wide" ] || fail "lines wider than 80 columns: $too_wide"
 
