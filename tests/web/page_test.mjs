@@ -321,3 +321,87 @@ test('without WebAssembly, or when it fails to load, the page says so in one lin
   assert.equal(await broken.$eval('#frame', (f) => f.hidden), true);
   await broken.close();
 });
+
+// The picture's box and the page's scroll room in the viewport as it now is.
+const layout = (page) => page.evaluate(() => {
+  const box = document.getElementById('graphics').getBoundingClientRect();
+  const keys = document.getElementById('keys').getBoundingClientRect();
+  return {
+    left: box.left, top: box.top, width: box.width, bottom: box.bottom, right: box.right, keysBottom: keys.bottom,
+    innerWidth: window.innerWidth, innerHeight: window.innerHeight,
+    scrollRoom: document.scrollingElement.scrollHeight - window.innerHeight,
+    overflow: getComputedStyle(document.body).overflow,
+  };
+});
+
+test('by touch on a phone: the picture fits portrait and landscape, truck buttons type 1 to 4, the Run menu answers taps', { timeout: 90000 }, async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-touch-'));
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.log('page error:', error.message));
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+  await page.goto(`${base}/?time=${TIME}`);
+  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    await page.setViewport({ width, height, isMobile: true, hasTouch: true });
+    await sleep(300);
+    const shown = await layout(page);
+    assert.ok(shown.left >= 0 && shown.right <= width, `${width} x ${height}: the picture is ${shown.width} wide at ${shown.left}`);
+    assert.ok(shown.keysBottom <= height, `${width} x ${height}: the truck buttons end at ${shown.keysBottom}`);
+    assert.ok(shown.width > 0.5 * Math.min(width, (height - 150) * 601 / 501), `${width} x ${height}: the picture is only ${shown.width} wide`);
+    assert.equal(shown.overflow, 'hidden', 'the page scrolls while the game is played');
+  }
+  const labels = await page.$$eval('#keys button', (buttons) => buttons.map((b) => b.textContent));
+  assert.deepEqual(labels, ['Truck 1', 'Truck 2', 'Truck 3', 'Truck 4']);
+
+  // Record Script from the Run menu by taps, a tap on each truck's button, and Record again.
+  await page.tap('#menu-title');
+  assert.equal(await page.$eval('#menu', (m) => m.hidden), false, 'a tap does not open the Run menu');
+  await page.tap('#menu li[data-id="5"]');
+  for (const truck of [2, 4, 1, 3]) {
+    await page.tap(`#keys button[data-key="${truck}"]`);
+    await sleep(200);
+  }
+  assert.equal(await page.$eval('#keys button[data-key="3"]', (b) => b.getAttribute('aria-pressed')), 'true');
+  await page.tap('#menu-title');
+  await page.tap('#menu li[data-id="5"]');
+  await sleep(300);
+  await (await page.createCDPSession()).send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
+  await page.click('#download');
+  const script = path.join(work, 'VEXLO.SCR');
+  for (let i = 0; i < 40 && !fs.existsSync(script); ++i) await sleep(100);
+  assert.ok(fs.existsSync(script), 'the page offered no VEXLO.SCR download');
+  const keys = fs.readFileSync(script, 'latin1').trim().split('\n').filter((line) => !/^VEXLO_PERIODIC/.test(line));
+  assert.deepEqual(keys, ['VEXLO_KBD(50);', 'VEXLO_KBD(52);', 'VEXLO_KBD(49);', 'VEXLO_KBD(51);'],
+    'the taps did not reach the game as the keys 2, 4, 1, 3');
+  await page.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+test('the fullscreen button shows the picture at the largest whole factor, centred, and a hidden tab halts the game', { timeout: 60000 }, async () => {
+  const page = await openPage(`time=${TIME}`);
+  await page.setViewport({ width: 1920, height: 1080 });
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('frame'), { timeout: 5000 });
+  await sleep(300);
+  const full = await layout(page);
+  const factor = Math.floor(Math.min(full.innerWidth / 601, (full.innerHeight - 48) / 501));
+  assert.equal(full.width, 601 * factor, `fullscreen at ${full.innerWidth} x ${full.innerHeight} is not at factor ${factor}`);
+  assert.ok(Math.abs(full.left - (full.innerWidth - full.width) / 2) <= 1, 'the fullscreen picture is not centred');
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+
+  // The tab hidden: the game's animation halts (no frames), and runs again when it is shown.
+  const visibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await sleep(400); // a tick already pending is still delivered
+  const halted = await counters(page);
+  await sleep(1000);
+  assert.equal((await counters(page)).presents, halted.presents, 'the game drew while its tab was hidden');
+  await visibility(false);
+  await sleep(1000);
+  assert.ok((await counters(page)).presents - halted.presents >= 5, 'the game did not run again when its tab came back');
+  await page.close();
+});

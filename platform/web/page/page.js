@@ -243,8 +243,65 @@
     );
   }
 
+  // A key typed by a tap on its button: the messages a key press of the keyboard gives.
+  function typeKey(key) {
+    if (ended) return;
+    const code = key.toUpperCase().charCodeAt(0);
+    queue(WINDOW_GRAPHICS, MSG.KEY_DOWN, code);
+    queue(WINDOW_GRAPHICS, MSG.CHAR, key.charCodeAt(0));
+    queue(WINDOW_GRAPHICS, MSG.KEY_UP, code);
+    markKey(key);
+  }
+
+  // The button of the key typed last stands pressed, as the choice it made.
+  function markKey(key) {
+    for (const button of $('keys').children) {
+      if (button.dataset.key === key) button.setAttribute('aria-pressed', 'true');
+      else if (button.dataset.key.length > 0 && key.length > 0) button.setAttribute('aria-pressed', 'false');
+    }
+  }
+
+  function setUpKeys() {
+    const keys = Module.zkKeys || [];
+    const bar = $('keys');
+    // No destructuring: Emscripten's JavaScript optimizer does not read it.
+    for (const entry of keys) {
+      const key = entry[0];
+      const label = entry[1];
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = key;
+      button.textContent = label;
+      button.setAttribute('aria-pressed', 'false');
+      // On pointer down, not on the click after it: a tap acts at once, as a key does.
+      button.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        typeKey(key);
+      });
+      button.addEventListener('click', (e) => {
+        // A click without a pointer (the keyboard's Enter or Space on the button).
+        if (e.detail === 0) typeKey(key);
+      });
+      bar.append(button);
+    }
+    bar.hidden = keys.length === 0;
+  }
+
+  // While only the picture is shown, the page holds still: a swipe or a pinch does not move it.
+  // A shown text panel may lie below the fold, so the page scrolls then.
+  function updatePlaying() {
+    document.body.classList.toggle('playing', !ended && $('textpanel').hidden);
+    scalePicture();
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if ($('frame').requestFullscreen) $('frame').requestFullscreen().catch(() => {});
+  }
+
   function setUpPage() {
     const canvas = $('graphics');
+    setUpKeys();
     canvas.addEventListener('mousedown', (e) => {
       if (e.button !== 0) return;
       e.preventDefault();
@@ -265,7 +322,10 @@
     for (const kind of ['mousedown', 'keydown', 'touchstart']) {
       document.addEventListener(kind, startSound, { capture: true, passive: true });
     }
-    document.addEventListener('keydown', (e) => onKey(e, true));
+    document.addEventListener('keydown', (e) => {
+      if (!e.ctrlKey && !e.altKey && !e.metaKey && e.key.length === 1) markKey(e.key);
+      onKey(e, true);
+    });
     document.addEventListener('keyup', (e) => onKey(e, false));
     document.addEventListener('mousedown', (e) => {
       if (!$('menubar').contains(e.target)) openMenu(false);
@@ -273,18 +333,41 @@
     $('menu-title').addEventListener('click', () => openMenu(menu().hidden));
     // The window's close is the page's Quit.
     $('close').addEventListener('click', () => queue(WINDOW_GRAPHICS, MSG.DESTROY));
+    $('fullscreen').addEventListener('click', toggleFullscreen);
+    document.addEventListener('fullscreenchange', scalePicture);
+    // A hidden tab is a program in the background: the kit halts it if it asked to.
+    document.addEventListener('visibilitychange', () => queue(WINDOW_GRAPHICS, MSG.FOCUS, document.hidden ? 0 : 1));
     $('download').addEventListener('click', downloadScript);
     $('upload').addEventListener('change', uploadScript);
     window.addEventListener('resize', scalePicture);
     scalePicture();
   }
 
-  // Whole factors only, sampled nearest-neighbour: never a blurred picture.
+  // The largest whole factor that fits, sampled nearest-neighbour; where not even single pixels
+  // fit (a phone), the largest factor that does. Fullscreen, the picture has the whole screen
+  // but for the key buttons.
   function scalePicture() {
     const canvas = $('graphics');
-    const spareWidth = window.innerWidth - 24;
-    const spareHeight = window.innerHeight - 120;
-    const factor = Math.max(1, Math.floor(Math.min(spareWidth / canvas.width, spareHeight / canvas.height)));
+    const frame = $('frame');
+    const keys = $('keys');
+    const keysHeight = keys.hidden ? 0 : keys.getBoundingClientRect().height || 48;
+    let spareWidth;
+    let spareHeight;
+    if (document.fullscreenElement === frame) {
+      spareWidth = window.innerWidth;
+      spareHeight = window.innerHeight - keysHeight;
+    } else {
+      // What the frame adds around the picture (title, menu and script bars, the keys, borders
+      // and margins), measured once it is shown.
+      const around = frame.hidden ? 120 + keysHeight : frame.offsetHeight - canvas.offsetHeight + 18;
+      spareWidth = window.innerWidth - 18;
+      spareHeight = window.innerHeight - around;
+    }
+    const fit = Math.min(spareWidth / canvas.width, spareHeight / canvas.height);
+    // Below single pixels only while the page holds still: beside a shown text panel the page
+    // scrolls, and every picture pixel stays a pixel one can click.
+    const shrink = document.body.classList.contains('playing') || document.fullscreenElement === frame;
+    const factor = fit >= 1 ? Math.floor(fit) : shrink ? Math.max(fit, 0.1) : 1;
     canvas.style.width = canvas.width * factor + 'px';
     canvas.style.height = canvas.height * factor + 'px';
     zk.scale = factor;
@@ -414,11 +497,13 @@
       status.hidden = true;
       $('frame').hidden = false;
       $('textpanel').hidden = false;
+      updatePlaying();
       scalePicture();
     },
 
     setTextVisible(visible) {
       $('textpanel').hidden = !visible;
+      updatePlaying();
     },
 
     takeInput: () => input.shift() || null,
@@ -461,6 +546,8 @@
       ended = true;
       zk.ended = true;
       openMenu(false);
+      updatePlaying();
+      if (document.fullscreenElement) document.exitFullscreen();
       say('The program has ended. Reload the page to start again.');
     },
 
