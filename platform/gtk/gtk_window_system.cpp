@@ -290,8 +290,12 @@ bool is_menu_key(const GdkEventKey* event) {
 // the program's key then: the switch is the window's, like its title bar's buttons.
 bool fullscreen_key(GtkWindowSystem* system, GtkWidget* widget, const GdkEventKey* event) {
   if (widget != system->graphics_window) return false;
-  const bool leave = system->fullscreen && event->keyval == GDK_KEY_Escape;
-  if (event->keyval != GDK_KEY_F11 && !leave) return false;
+  // The kit's codes of the two keys, as key_code gives them.
+  constexpr int32_t KEY_ESCAPE = 27;
+  constexpr int32_t KEY_F11 = 272 + 10;
+  const int32_t code = key_code(event);
+  const bool leave = system->fullscreen && code == KEY_ESCAPE;
+  if (code != KEY_F11 && !leave) return false;
   if (event->type == GDK_KEY_PRESS) {
     if (system->fullscreen) {
       gtk_window_unfullscreen(GTK_WINDOW(system->graphics_window));
