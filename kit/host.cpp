@@ -1,11 +1,11 @@
 // The host interface: what the runner, vexlo-draw and tests ask of the kit besides a program's
 // calls.
 #include <vexlo/vexlo.h>
+#include <vexlo/vexlo_host.h>
 
 #include <cstdio>
 #include <string>
 
-#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "kit/window_sizes.h"
 #include "platform/png_writer.h"
@@ -50,6 +50,20 @@ const char* vexlo_host_stored_message(int32_t age) {
   if (age >= count) return nullptr;
   const int32_t slot = (s.text_end - 1 - age + VEXLO_TEXT_LINES) % VEXLO_TEXT_LINES;
   return s.text_lines[slot];
+}
+
+void vexlo_host_choose_run(int64_t start_seconds, const char* script, int64_t max_events) {
+  vexlo_state.chosen_window_system = VEXLO_HOST_SIMULATED_WINDOWS;
+  vexlo_state.chosen_run = RunOptions();
+  vexlo_state.chosen_run.time = start_seconds;
+  vexlo_state.chosen_run.script = script != nullptr ? script : "";
+  vexlo_state.chosen_run.max_events = max_events;
+  vexlo_state.chosen_run_sink = nullptr;
+}
+
+uint32_t vexlo_host_picture_pixel(int32_t x, int32_t y) {
+  vexlo_settle_picture();
+  return surface_pixel(vexlo_state.picture, x, y);
 }
 
 int vexlo_host_write_picture_png(const char* path, char* error, size_t error_size) {

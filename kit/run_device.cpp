@@ -3,13 +3,13 @@
 #include "kit/run_device.h"
 
 #include <vexlo/vexlo.h>
+#include <vexlo/vexlo_host.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include "kit/script.h"
-#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "kit/window_sizes.h"
 

@@ -1,9 +1,10 @@
 // The kit's state record.
+#include <vexlo/vexlo_host.h>
+
 #include <cstdlib>
 #include <ctime>
 
 #include "kit/script.h"
-#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/program_identity.h"
 #include "platform/window_system.h"

@@ -1,6 +1,7 @@
 // The kit's windows, its event wait and animation control, and the handlers of the window
 // system's messages. Written once against WindowSystem; it never knows which backend runs it.
 #include <vexlo/vexlo.h>
+#include <vexlo/vexlo_host.h>
 
 #include <cstdint>
 #include <memory>
@@ -8,7 +9,6 @@
 
 #include "kit/run_device.h"
 #include "kit/script.h"
-#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "kit/window_sizes.h"
 #include "platform/run_channel.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vexlo/vexlo.h>
+#include <vexlo/vexlo_host.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "kit/run_device.h"
-#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/sound_device.h"
 #include "platform/sound_mixer.h"

@@ -12,6 +12,7 @@
 // failed (the picture's earlier file is then left as it was).
 #include <sys/stat.h>
 #include <vexlo/vexlo.h>
+#include <vexlo/vexlo_host.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <string>
 
-#include "kit/vexlo_host.h"
 #include "kit/window_sizes.h"
 #include "platform/command_line.h"
 #include "platform/output_file.h"

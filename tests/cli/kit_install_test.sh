@@ -32,8 +32,8 @@ for f in "$prefix/include/vexlo/vexlo.h" "$libdir/libvexlo.so.1" \
 done
 # The static library is not offered: it would need a static GTK.
 [ -e "$libdir/libvexlo.a" ] && fail "libvexlo.a is installed"
-# Nothing private reaches the include directory.
-extra=$(cd "$prefix/include" && find . -type f ! -path ./vexlo/vexlo.h)
+# Nothing private reaches the include directory: the program's header and the tests' one.
+extra=$(cd "$prefix/include" && find . -type f ! -path ./vexlo/vexlo.h ! -path ./vexlo/vexlo_host.h)
 [ -z "$extra" ] || fail "private headers installed: $extra"
 
 # A sanitizer build's library needs its runtime in the program too.
@@ -131,6 +131,45 @@ if static_flags=$(pkg-config --static --cflags --libs vexlo 2>"$work/err"); then
   [ -x "$work/ten-static" ] && replays "$work/ten-static" "$work/ten.scr" "$work/ten.expected.png"
 else
   fail "pkg-config --static fails: $(cat "$work/err")"
+fi
+
+# A program's own test, in C against the installed kit: the program runs in the test's process on
+# the simulated windows through a script, and the test reads the picture and the messages.
+cat >"$work/hosted.c" <<'PROGRAM'
+#include <string.h>
+#include <vexlo/vexlo_host.h>
+static int ten(void) {
+  int32_t x, y;
+  char key;
+  if (!vexlo_startup(0, 0, "", 1)) return 0;
+  vexlo_draw_rectangle(VEXLO_NAVY_BLUE, -300, 250, 300, -250, 0);
+  while (vexlo_next_event(&x, &y, &key) != VEXLO_QUIT) vexlo_draw_circle(VEXLO_YELLOW, x, y, 9);
+  return vexlo_shutdown();
+}
+int main(int argc, char** argv) {
+  int age, ended = 0;
+  if (argc != 2) return 9;
+  vexlo_host_choose_run(0, argv[1], 100);
+  if (!ten()) return 1;
+  /* (10, 20) is pixel (310, 230); the first row is the sky's. */
+  if (vexlo_host_picture_pixel(310, 230) != 0xffff00) return 2;
+  if (vexlo_host_picture_pixel(0, 0) != 0x003399) return 3;
+  for (age = 0; vexlo_host_stored_message(age) != NULL; ++age) {
+    if (strstr(vexlo_host_stored_message(age), "EOF encountered in script file") != NULL) ended = 1;
+  }
+  if (!ended || vexlo_host_messages_stored() < 1) return 4;
+  vexlo_host_reset();
+  return vexlo_host_stored_message(0) == NULL ? 0 : 5;
+}
+PROGRAM
+# shellcheck disable=SC2046
+if cc -std=c99 -Wall -Wextra -Wpedantic -Werror $flags "$work/hosted.c" -o "$work/hosted" \
+  $(pkg-config --cflags --libs vexlo) $rpath; then
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY "$work/hosted" "$work/ten.scr" >/dev/null 2>"$work/err" || status=$?
+  [ "$status" -eq 0 ] || fail "the program's own test: exit $status: $(cat "$work/err")"
+else
+  fail "a test of the program does not build against <vexlo/vexlo_host.h>"
 fi
 
 mkdir -p "$work/cmake"
