@@ -133,9 +133,19 @@ bool RunFiles::open(const RunOptions& options, std::string* error) {
   return true;
 }
 
+// A night game traces hundreds of megabytes in lines of some twenty bytes: they are gathered here
+// and written a block of TRACE_BLOCK bytes at a time, past the stream's small buffer.
 void RunFiles::trace(std::string_view text) {
   if (trace_.file == nullptr || !trace_error_.empty()) return;
-  if (std::fwrite(text.data(), 1, text.size(), trace_.file) != text.size()) trace_error_ = reason();
+  trace_block_.append(text);
+  if (trace_block_.size() >= TRACE_BLOCK) flush_trace();
+}
+
+void RunFiles::flush_trace() {
+  if (trace_.file != nullptr && trace_error_.empty() && !trace_block_.empty() &&
+      std::fwrite(trace_block_.data(), 1, trace_block_.size(), trace_.file) != trace_block_.size())
+    trace_error_ = reason();
+  trace_block_.clear();
 }
 
 // The frame as a copy of the last one's file when the picture is the same: most events of a
@@ -186,6 +196,7 @@ bool RunFiles::finish(std::string* error) {
     if (failure.empty()) failure = message;
   };
   if (trace_.file != nullptr) {
+    flush_trace();
     std::string why;
     if (!trace_error_.empty()) {
       output_abort(trace_);

@@ -34,6 +34,7 @@ class RunFiles final : public RunSink {
 
  private:
   bool write_frame(const std::string& path, const Surface& picture, bool same, std::string* reason);
+  void flush_trace();
 
   RunOptions options_;
   OutputFile trace_;
@@ -43,6 +44,8 @@ class RunFiles final : public RunSink {
   int64_t wav_samples_ = 0;  // written
   std::string wav_error_;
   std::string trace_error_;  // why the trace could not be written, from the first failure
+  static constexpr size_t TRACE_BLOCK = size_t{1} << 20;
+  std::string trace_block_;  // trace lines not yet written
   std::string frame_error_;
   std::string last_frame_path_;
   std::string last_frame_file_;  // its bytes, once a copy has needed them
