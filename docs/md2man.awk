@@ -98,7 +98,9 @@ function split_row(line, cells, n, i, parts) {
 function flush_table(i, j, n, format, cells, row) {
   if (table_rows == 0) return
   emit(".TS")
-  emit("tab(\t);")
+  # nokeep: a row's text block may run over a page break. Kept whole, a block near the foot of a
+  # page makes groff warn that it "will not fit on one page" at some widths (lintian's 120).
+  emit("tab(\t) nokeep;")
   format = ""
   for (j = 1; j <= table_columns; ++j) format = format (j > 1 ? " " : "") "lb"
   emit(format)
