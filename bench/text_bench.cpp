@@ -74,3 +74,19 @@ void BM_FixedFontLine(benchmark::State& state) {
 BENCHMARK(BM_FixedFontLine);
 
 }  // namespace
+
+namespace {
+
+// Megabytes of short lines: only the lines within the picture are drawn.
+void BM_MegabyteOfLines(benchmark::State& state) {
+  start_picture();
+  std::string text;
+  while (text.size() < (size_t{2} << 20))
+    text += "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\n";
+  const int32_t size = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) vexlo_draw_text(VEXLO_WHITE, -300, 250, size, text.c_str());
+  vexlo_reset_state();
+}
+BENCHMARK(BM_MegabyteOfLines)->Arg(1)->Arg(11)->Arg(127)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

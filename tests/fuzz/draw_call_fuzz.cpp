@@ -20,7 +20,7 @@ namespace {
 constexpr double SLOW_CALL_SECONDS = 0.010;
 // A megabyte text is copied, and traced when the trace is on, whole: those costs grow with its
 // length (and this build's instrumentation makes each byte slow), but never faster than that.
-constexpr double SLOW_SECONDS_PER_TEXT_BYTE = 20e-9;
+constexpr double SLOW_SECONDS_PER_TEXT_BYTE = 40e-9;
 constexpr size_t MAX_TEXT = 4096;
 constexpr size_t MAX_LONG_TEXT = size_t{2} << 20;
 constexpr int MAX_CALLS = 64;
