@@ -18,6 +18,7 @@
 #include "kit/text_encoding.h"
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
+#include "platform/message_text.h"
 #include "platform/raster.h"
 
 namespace {
@@ -246,7 +247,8 @@ bool vexlo_font_ready(FontFace face) {
   const bool available = font_available(face);
   // A damaged face file is passed over for the next face; each is told once.
   for (const std::string& file : font_take_unusable_files(face))
-    vexlo_report(nullptr, "Font file %s cannot be used; the next face is tried\n", file.c_str());
+    vexlo_report(nullptr, "Font file %s cannot be used; the next face is tried\n",
+                 escaped_for_message(file).c_str());
   if (available) return true;
   if (!vexlo_state.font_missing_reported) {
     vexlo_state.font_missing_reported = true;

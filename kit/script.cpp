@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kit/vexlo_state.h"
+#include "platform/message_text.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -27,6 +28,11 @@ enum {
 constexpr int64_t SCRIPT_BLANK_BYTES_PER_READ = int64_t{8} << 20;
 
 bool read_unfinished = false;
+
+// The script's name in a message: escaped, so that a message is one line whatever the name holds.
+std::string shown_path() {
+  return escaped_for_message(vexlo_state.script_path);
+}
 
 void check_item(int32_t id, bool checked) {
   if (vexlo_state.window_system != nullptr && vexlo_state.started) {
@@ -86,7 +92,8 @@ bool open_for_writing(bool create) {
   if (fd < 0 && (!create || errno == EEXIST)) fd = open(path, flags);
   if (fd < 0 && !create && errno == ENOENT && directory_allows_creation(path)) return true;
   if (fd < 0) {
-    vexlo_report(std::strerror(errno), "Cannot open script file %s for writing\n", path);
+    const char* why = std::strerror(errno);
+    vexlo_report(why, "Cannot open script file %s for writing\n", shown_path().c_str());
     return false;
   }
   const char* reason = unusable_reason(fd);
@@ -94,7 +101,8 @@ bool open_for_writing(bool create) {
     if (errno == EWOULDBLOCK) {
       if (created) remove_if_still(fd, path);
       close(fd);
-      vexlo_report(nullptr, "Script file %s is in use by another recording\n", path);
+      vexlo_report(nullptr, "Script file %s is in use by another recording\n",
+                   shown_path().c_str());
       return false;
     }
     reason = std::strerror(errno);
@@ -109,7 +117,7 @@ bool open_for_writing(bool create) {
     if (reason == nullptr) reason = std::strerror(errno);
     if (created) remove_if_still(fd, path);
     close(fd);
-    vexlo_report(reason, "Cannot open script file %s for writing\n", path);
+    vexlo_report(reason, "Cannot open script file %s for writing\n", shown_path().c_str());
     return false;
   }
   vexlo_state.script_file = file;
@@ -138,7 +146,7 @@ void fail_recording(int error) {
   if (ftruncate(fd, static_cast<off_t>(end)) != 0) errno = error;
   vexlo_state.periodic_count = 0;
   vexlo_report(std::strerror(error), "Cannot write script file %s; recording stopped\n",
-               vexlo_state.script_path.c_str());
+               shown_path().c_str());
   stop_recording();
 }
 
@@ -336,8 +344,7 @@ bool vexlo_script_read_event() {
     const char* reason = nullptr;
     vexlo_state.script_file = vexlo_script_open_reader(vexlo_state.script_path.c_str(), &reason);
     if (vexlo_state.script_file == nullptr) {
-      vexlo_report(reason, "Cannot open script file %s for reading\n",
-                   vexlo_state.script_path.c_str());
+      vexlo_report(reason, "Cannot open script file %s for reading\n", shown_path().c_str());
       stop_playback();
       return false;
     }
@@ -363,10 +370,10 @@ bool vexlo_script_read_event() {
       // The end of a script is its normal end and stays in the text window; a read that
       // failed is a failure the player must see.
       if (std::ferror(vexlo_state.script_file)) {
-        vexlo_report(std::strerror(errno), "EOF encountered in script file %s\n",
-                     vexlo_state.script_path.c_str());
+        const char* why = std::strerror(errno);
+        vexlo_report(why, "EOF encountered in script file %s\n", shown_path().c_str());
       } else {
-        vexlo_message("EOF encountered in script file %s\n", vexlo_state.script_path.c_str());
+        vexlo_message("EOF encountered in script file %s\n", shown_path().c_str());
       }
       stop_playback();
       vexlo_script_close();

@@ -411,6 +411,41 @@ bool output_names_file(const std::string& path, const struct stat& input) {
   return info.st_dev == input.st_dev && info.st_ino == input.st_ino;
 }
 
+OutputTarget output_target(const std::string& path) {
+  OutputTarget target;
+  if (path == "-") {
+    target.known = true;
+    target.is_stdout = true;
+    return target;
+  }
+  OutputFile out;
+  out.path = path;
+  struct stat info;
+  struct stat directory;
+  std::string reason;
+  if (find_target(out, &info, &target.exists, &reason) && fstat(out.dir_fd, &directory) == 0) {
+    target.known = true;
+    target.dir_dev = directory.st_dev;
+    target.dir_ino = directory.st_ino;
+    target.name = out.name;
+    if (target.exists) {
+      target.dev = info.st_dev;
+      target.ino = info.st_ino;
+      target.is_device = S_ISCHR(info.st_mode);
+    }
+  }
+  release(out);
+  return target;
+}
+
+bool output_targets_clash(const OutputTarget& a, const OutputTarget& b) {
+  if (!a.known || !b.known) return false;
+  if (a.is_stdout || b.is_stdout) return a.is_stdout && b.is_stdout;
+  if (a.exists && b.exists) return a.dev == b.dev && a.ino == b.ino && !a.is_device;
+  return a.exists == b.exists && a.dir_dev == b.dir_dev && a.dir_ino == b.dir_ino &&
+         a.name == b.name;
+}
+
 bool output_close_stdout(std::string* reason) {
   errno = 0;
   bool ok = std::fflush(stdout) == 0 && !std::ferror(stdout);

@@ -42,6 +42,27 @@ void output_abort(OutputFile& out);
 // run would overwrite its own input. "-" and paths that do not exist name no input.
 bool output_names_file(const std::string& path, const struct stat& input);
 
+// Where an output path leads, to tell outputs that are one file before a run writes them: the
+// file itself when it exists (through any symbolic or hard link), and the directory it is (or
+// would be) made in with its name there.
+struct OutputTarget {
+  bool known = false;      // false when the path leads nowhere (the open reports why)
+  bool is_stdout = false;  // "-"
+  bool exists = false;
+  bool is_device = false;  // a character device: /dev/null and the like take any number of writers
+  dev_t dev = 0;           // the file's, when it exists
+  ino_t ino = 0;
+  dev_t dir_dev = 0;  // the directory's
+  ino_t dir_ino = 0;
+  std::string name;  // the name in that directory
+};
+
+OutputTarget output_target(const std::string& path);
+
+// Whether two outputs would write one file: the same file, or the same new name in one directory
+// (standard output counts as one file).
+bool output_targets_clash(const OutputTarget& a, const OutputTarget& b);
+
 // The final flush and close of standard output, which a program checks before it ends: false with
 // the reason when anything written to it was lost (a full device, a closed pipe).
 bool output_close_stdout(std::string* reason);

@@ -22,7 +22,11 @@ constexpr uint32_t MAX_SAMPLES = 1 << 20;
 
 class ChannelWriter final : public RunSink {
  public:
-  explicit ChannelWriter(int fd) : fd_(fd) {}
+  // The first record says that the program has started the kit, whatever else it sends.
+  explicit ChannelWriter(int fd) : fd_(fd) {
+    const char tag = 'B';
+    put(&tag, 1);
+  }
   ~ChannelWriter() override {
     send_trace();
     close(fd_);
@@ -140,7 +144,8 @@ bool run_channel_from_environment(std::unique_ptr<RunSink>* sink, std::string* e
   return true;
 }
 
-bool run_channel_read(int fd, RunSink& sink, std::string* error) {
+bool run_channel_read(int fd, RunSink& sink, bool* started, std::string* error) {
+  *started = false;
   Surface picture;
   Surface text_window;
   std::string trace;
@@ -152,7 +157,9 @@ bool run_channel_read(int fd, RunSink& sink, std::string* error) {
       if (at_end) return true;
       break;
     }
-    if (tag == 'T') {
+    if (tag == 'B') {
+      *started = true;
+    } else if (tag == 'T') {
       uint32_t length = 0;
       if (!get(fd, &length, sizeof length)) break;
       trace.resize(length);

@@ -2,9 +2,10 @@
 // pipe, and vexlo-run, which owns the files, reads them into its own sink.
 //
 // The channel is a stream of records in the machine's own byte order (both ends are one build on
-// one machine): 'T', a 32-bit length and trace text; 'F', the 64-bit event number, a byte for
-// "same", and unless same the picture; 'E', the picture and the text window; 'S', a 32-bit count
-// and that many 16-bit samples. A picture is its 32-bit width and height and its pixels.
+// one machine): 'B' first, when the program starts the kit; 'T', a 32-bit length and trace text;
+// 'F', the 64-bit event number, a byte for "same", and unless same the picture; 'E', the picture
+// and the text window; 'S', a 32-bit count and that many 16-bit samples. A picture is its 32-bit
+// width and height and its pixels.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@ inline constexpr const char* RUN_CHANNEL_VARIABLE = "VEXLO_RUN_CHANNEL";
 // with the reason when it names no open descriptor.
 bool run_channel_from_environment(std::unique_ptr<RunSink>* sink, std::string* error);
 
-// Reads the channel from fd until its writer closes it, passing every record to sink. False, with
-// the reason, when the stream breaks off inside a record or holds no record.
-bool run_channel_read(int fd, RunSink& sink, std::string* error);
+// Reads the channel from fd until its writer closes it, passing every record to sink; *started
+// tells whether the program started the kit at all. False, with the reason, when the stream breaks
+// off inside a record or holds no record.
+bool run_channel_read(int fd, RunSink& sink, bool* started, std::string* error);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "tools/message_text.h"
+#include "platform/message_text.h"
 
 namespace {
 

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "kit/window_sizes.h"
+#include "platform/message_text.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
 
@@ -21,9 +23,32 @@ std::string reason() {
   return std::strerror(errno);
 }
 
-// How messages name an output.
+// How messages name an output: escaped, so that a message is one line whatever its name holds.
 std::string output_name(const std::string& path) {
-  return path == "-" ? "standard output" : path;
+  return path == "-" ? "standard output" : escaped_for_message(path);
+}
+
+// The outputs that would write one file, named by their options: every pair is refused before
+// the run, which would otherwise lose one of them (or write a picture over the frames).
+bool check_outputs_apart(const RunOptions& options, std::string* error) {
+  const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &options.trace},
+                                                                {"--png", &options.png},
+                                                                {"--text-png", &options.text_png},
+                                                                {"--wav", &options.wav},
+                                                                {"--frames", &options.frames}};
+  std::vector<std::pair<const char*, OutputTarget>> seen;
+  for (const auto& [option, path] : outputs) {
+    if (path->empty()) continue;
+    const OutputTarget target = output_target(*path);
+    for (const auto& [other, other_target] : seen) {
+      if (output_targets_clash(other_target, target)) {
+        *error = std::string(other) + " and " + option + " name one file: " + output_name(*path);
+        return false;
+      }
+    }
+    seen.emplace_back(option, target);
+  }
+  return true;
 }
 
 // The script as the kit's playback will take it: a regular file that can be read. Opened without
@@ -40,25 +65,26 @@ bool check_script(const std::string& path, struct stat* info, std::string* error
   }
   if (fd >= 0) close(fd);
   if (why == nullptr) return true;
-  *error = "cannot read " + path + ": " + why;
+  *error = "cannot read " + escaped_for_message(path) + ": " + why;
   return false;
 }
 
 bool check_frames_directory(const std::string& path, std::string* error) {
+  const std::string name = escaped_for_message(path);
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT || mkdir(path.c_str(), 0777) != 0) {
-      *error = "cannot write into " + path + ": " + reason();
+      *error = "cannot write into " + name + ": " + reason();
       return false;
     }
     return true;
   }
   if (!S_ISDIR(info.st_mode)) {
-    *error = "cannot write into " + path + ": Not a directory";
+    *error = "cannot write into " + name + ": Not a directory";
     return false;
   }
   if (access(path.c_str(), W_OK | X_OK) != 0) {
-    *error = "cannot write into " + path + ": " + reason();
+    *error = "cannot write into " + name + ": " + reason();
     return false;
   }
   return true;
@@ -99,6 +125,7 @@ bool RunFiles::open(const RunOptions& options, std::string* error) {
   options_ = options;
   struct stat script_info;
   if (!options.script.empty() && !check_script(options.script, &script_info, error)) return false;
+  if (!check_outputs_apart(options_, error)) return false;
   const std::pair<const std::string*, OutputFile*> outputs[] = {{&options_.trace, &trace_},
                                                                 {&options_.png, &png_},
                                                                 {&options_.text_png, &text_png_},
@@ -106,7 +133,7 @@ bool RunFiles::open(const RunOptions& options, std::string* error) {
   if (!options.script.empty()) {
     for (const auto& [path, out] : outputs) {
       if (output_names_file(*path, script_info)) {
-        *error = "cannot write " + *path + ": it is the script being played";
+        *error = "cannot write " + output_name(*path) + ": it is the script being played";
         return false;
       }
     }
@@ -176,7 +203,8 @@ void RunFiles::frame(int64_t event, const Surface& picture, bool same) {
   std::snprintf(name, sizeof name, "/event-%06" PRId64 ".png", event);
   const std::string path = options_.frames + name;
   std::string why;
-  if (!write_frame(path, picture, same, &why)) frame_error_ = "cannot write " + path + ": " + why;
+  if (!write_frame(path, picture, same, &why))
+    frame_error_ = "cannot write " + escaped_for_message(path) + ": " + why;
 }
 
 void RunFiles::end(const Surface& picture, const Surface& text_window) {
@@ -239,4 +267,15 @@ bool RunFiles::finish(std::string* error) {
 
 void RunFiles::abandon() {
   for (OutputFile* out : {&trace_, &png_, &text_png_, &wav_}) output_abort(*out);
+}
+
+bool RunFiles::abandon_unstarted(std::string* error) {
+  abandon();
+  for (const std::string* path :
+       {&options_.trace, &options_.png, &options_.text_png, &options_.wav, &options_.frames}) {
+    if (path->empty()) continue;
+    *error = "cannot write " + output_name(*path) + ": the program ended before its run did";
+    return false;
+  }
+  return true;
 }

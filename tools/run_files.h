@@ -31,6 +31,9 @@ class RunFiles final : public RunSink {
   bool finish(std::string* error);
   // Removes what the run has written beside its targets, which stay as they were.
   void abandon();
+  // For a program that never started the kit: abandons the outputs. False with one line naming the
+  // first output asked for; true when none was.
+  bool abandon_unstarted(std::string* error);
 
  private:
   bool write_frame(const std::string& path, const Surface& picture, bool same, std::string* reason);

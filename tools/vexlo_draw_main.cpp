@@ -22,9 +22,9 @@
 
 #include "kit/window_sizes.h"
 #include "platform/command_line.h"
+#include "platform/message_text.h"
 #include "platform/output_file.h"
 #include "tools/draw_call_line.h"
-#include "tools/message_text.h"
 
 namespace {
 
@@ -128,15 +128,17 @@ int main(int argc, char** argv) {
   // The picture's file is opened (beside its target) before anything is drawn, so that a bad
   // path is reported at once, and never when it names the input itself.
   OutputFile png;
+  const std::string png_name = png_path != nullptr ? escaped_for_message(png_path) : "";
   if (png_path != nullptr) {
     if (output_names_file(png_path, input_info)) {
-      std::fprintf(stderr, "vexlo-draw: cannot write %s: it is the input being drawn\n", png_path);
+      std::fprintf(stderr, "vexlo-draw: cannot write %s: it is the input being drawn\n",
+                   png_name.c_str());
       return 2;
     }
     std::string reason;
     if (!output_open(png, png_path, &reason)) {
       std::fprintf(stderr, "vexlo-draw: cannot write %s: %s\n",
-                   png.is_stdout ? "standard output" : png_path, reason.c_str());
+                   png.is_stdout ? "standard output" : png_name.c_str(), reason.c_str());
       return 2;
     }
   }
@@ -178,7 +180,7 @@ int main(int argc, char** argv) {
   if (png_path != nullptr) {
     char reason[1024];
     std::string why;
-    const std::string name = png.is_stdout ? "standard output" : png_path;
+    const std::string name = png.is_stdout ? "standard output" : png_name;
     if (vexlo_host_write_picture_corner_png_file(png.file, png_width, png_height, reason,
                                                  sizeof reason) == 0)
       return failure(png, 1, "cannot write " + name + ": " + reason);

@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
   const bool started = got != static_cast<ssize_t>(sizeof exec_failure);
 
   std::string channel_error;
-  const bool channel_ok = !started || run_channel_read(channel[0], files, &channel_error);
+  bool kit_started = false;
+  const bool channel_ok =
+      !started || run_channel_read(channel[0], files, &kit_started, &channel_error);
   close(channel[0]);
   int wait_status = 0;
   while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
@@ -120,6 +122,11 @@ int main(int argc, char** argv) {
   if (!channel_ok) {
     files.abandon();
     return fail(RUN_EXIT_WRITE_FAILED, channel_error);
+  }
+  // Not a kit program, or one that ended before its start-up: there is no run to write, and an
+  // output asked of it is a failure, not an empty success.
+  if (!kit_started && !files.abandon_unstarted(&error)) {
+    return fail(program_status != RUN_EXIT_OK ? program_status : RUN_EXIT_WRITE_FAILED, error);
   }
   if (!files.finish(&error)) return fail(RUN_EXIT_WRITE_FAILED, error);
   std::string reason;

@@ -258,6 +258,69 @@ status=$?
 [ "$status" -eq 0 ] || fail "a symbolic link from a deep working directory: step $status failed"
 rm -rf "$deep" 2>/dev/null || find "$deep" -depth -delete 2>/dev/null
 
+# --- outputs that are one file, refused before the run with nothing written ---
+# first option and path | second option and path | what is there first | the message's name
+one_file_rows=(
+  "--trace same.out|--png same.out|nothing|same.out"
+  "--trace same.out|--text-png same.out|nothing|same.out"
+  "--trace same.out|--png link.out|file-and-link|link.out"
+  "--trace same.out|--png hard.out|file-and-hard-link|hard.out"
+  "--png fr|--frames fr|nothing|fr"
+  "--png fr|--frames fr|directory|fr"
+  "--trace -|--png -|nothing|standard output"
+)
+for row in "${one_file_rows[@]}"; do
+  IFS='|' read -r first second before name <<<"$row"
+  read -r first_option first_path <<<"$first"
+  read -r second_option second_path <<<"$second"
+  dir="$work/one-file-$RANDOM"
+  mkdir "$dir"
+  case "$before" in
+    file-and-link) printf 'mine\n' >"$dir/same.out" && ln -s same.out "$dir/link.out" ;;
+    file-and-hard-link) printf 'mine\n' >"$dir/same.out" && ln "$dir/same.out" "$dir/hard.out" ;;
+    directory) mkdir "$dir/fr" ;;
+  esac
+  listing="$(ls -A "$dir")"
+  err="$(cd "$dir" && "$replay" --script "$script" "$first_option" "$first_path" \
+    "$second_option" "$second_path" 2>&1 >/dev/null)"
+  status=$?
+  what="$first_option $first_path with $second_option $second_path ($before)"
+  [ "$status" -eq 2 ] || fail "$what: exit $status, expected 2"
+  [ "$err" = "zanto-replay: $first_option and $second_option name one file: $name" ] ||
+    fail "$what: message '$err'"
+  [ "$(ls -A "$dir")" = "$listing" ] || fail "$what: left $(ls -A "$dir" | tr '\n' ' ')"
+  [ "$before" != file-and-link ] || [ "$(cat "$dir/same.out")" = mine ] ||
+    fail "$what: the file was changed"
+done
+
+# A program that never starts the kit ends no run: nothing is written, and that is a failure.
+dir="$work/no-kit"
+mkdir "$dir"
+for outputs in "--trace $dir/v.trace" "--png $dir/v.png --trace $dir/v.trace"; do
+  # shellcheck disable=SC2086
+  err="$("${ZK_BINARY_DIR}/tools/vexlo-run" $outputs -- true 2>&1 >/dev/null)"
+  status=$?
+  [ "$status" -eq 1 ] || fail "vexlo-run $outputs -- true: exit $status, expected 1"
+  # The trace is the first output the message names.
+  [ "$err" = "vexlo-run: cannot write $dir/v.trace: the program ended before its run did" ] ||
+    fail "vexlo-run $outputs -- true: message '$err'"
+  [ -z "$(ls -A "$dir")" ] || fail "vexlo-run $outputs -- true: left $(ls -A "$dir" | tr '\n' ' ')"
+done
+
+# Names with terminal escapes and newlines are escaped: every message is one line.
+hostile="$work/$(printf 'a\033]0;owned\007b\nc')"
+for tool in replay draw; do
+  run_tool "$tool" --png "$hostile/out.png"
+  [ "$status" -eq 2 ] || fail "$tool hostile output name: exit $status, expected 2"
+  [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "$tool hostile output name: '$err'"
+  LC_ALL=C grep -q '[[:cntrl:]]' <<<"$err" && fail "$tool hostile output name: a raw byte in '$err'"
+  [ "$err" = "$(prog_name "$tool"): cannot write $work/a\\x1b]0;owned\\x07b\\nc/out.png: No such file or directory" ] ||
+    fail "$tool hostile output name: message '$err'"
+done
+err="$("$replay" --script "$hostile.scr" 2>&1 >/dev/null)"
+[ "$err" = "zanto-replay: cannot read $work/a\\x1b]0;owned\\x07b\\nc.scr: No such file or directory" ] ||
+  fail "hostile script name: message '$err'"
+
 # --- script files given to the runner: regular, FIFO, directory, unreadable ---
 mkfifo "$work/fifo.scr"
 mkdir "$work/dir.scr"

@@ -1,5 +1,6 @@
-// Input shown inside a message: never raw, so that a terminal escape sequence from a bad input
-// cannot act on the terminal and a NUL byte cannot cut the message short.
+// Input and names shown inside a message: never raw, so that a terminal escape sequence from a bad
+// input or a file's name cannot act on the terminal, a newline cannot make one message two lines,
+// and a NUL byte cannot cut the message short.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Escaping of echoed input for messages.
-#include "tools/message_text.h"
+#include "platform/message_text.h"
 
 std::string escaped_for_message(std::string_view bytes) {
   static constexpr char HEX[] = "0123456789abcdef";
