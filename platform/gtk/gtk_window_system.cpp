@@ -584,7 +584,9 @@ gboolean on_graphics_window_state(GtkWidget*, GdkEventWindowState* event, gpoint
                             GTK_PACK_START);
   if (system->graphics_menu_bar != nullptr)
     gtk_widget_set_visible(system->graphics_menu_bar, !fullscreen);
-  if (!fullscreen) gtk_window_set_resizable(GTK_WINDOW(system->graphics_window), FALSE);
+  // A fullscreen the window manager began keeps a fixed-size window at its size until the size
+  // is free; back in the window, the size is fixed again.
+  gtk_window_set_resizable(GTK_WINDOW(system->graphics_window), fullscreen ? TRUE : FALSE);
   gtk_widget_queue_draw(area);
   return FALSE;
 }

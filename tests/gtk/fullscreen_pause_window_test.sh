@@ -72,10 +72,18 @@ xdotool mousemove 2 2 click 1
 xdotool key Escape
 windowed_area
 click 10 20
+# The window manager's own fullscreen, asked for from outside the program, shows it the same.
+"$grabber" fullscreen "$graphics" on || fail "cannot ask for fullscreen"
+wait_for 5 bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
+  fail "the window manager's fullscreen did not fill the screen"
+sleep 0.5
+click_fullscreen 410 200
+"$grabber" fullscreen "$graphics" off || fail "cannot end fullscreen"
+windowed_area
 xdotool key --delay 30 ctrl+q
 zk_wait_exit 10 "event_printer after Ctrl+Q"
 mice=$(grep '^MOUSE' "$zk_work/printer.out" | tr '\n' ' ')
-[ "$mice" = "MOUSE at (110,50) key 0 MOUSE at (110,50) key 0 MOUSE at (-300,250) key 0 MOUSE at (300,-250) key 0 MOUSE at (-290,230) key 0 " ] ||
+[ "$mice" = "MOUSE at (110,50) key 0 MOUSE at (110,50) key 0 MOUSE at (-300,250) key 0 MOUSE at (300,-250) key 0 MOUSE at (-290,230) key 0 MOUSE at (110,50) key 0 " ] ||
   fail "clicks reached the program as: $mice"
 grep -q '^KBD at (0,0) key 27' "$zk_work/printer.out" && fail "Escape leaving fullscreen reached the program"
 

@@ -6,6 +6,9 @@
 //       IN with every pixel a FACTOR x FACTOR square, as a sharp whole-factor display shows it
 //   zk-grab-window black WIDTH HEIGHT OUT.png
 //       a black picture, to compare the margins of a fullscreen picture with
+//   zk-grab-window fullscreen WINDOW on|off
+//       asks the window manager to make the X window WINDOW fullscreen, or to end it, as its own
+//       keys or menu would (the window's program does not ask)
 //   zk-grab-window compare A.png B.png [DIFF.png]
 //       exit 0 when both have the same size and RGB values everywhere; otherwise exit 1 with the
 //       count and bounding box of the differing pixels, and DIFF.png (when given) showing them
@@ -15,6 +18,7 @@
 // or written.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -201,6 +205,35 @@ int black(int argc, char** argv) {
   return saved ? EXIT_SAME : EXIT_USAGE;
 }
 
+int fullscreen(int argc, char** argv) {
+  char* end = nullptr;
+  const unsigned long id = argc == 4 ? std::strtoul(argv[2], &end, 0) : 0;
+  const bool on = argc == 4 && std::strcmp(argv[3], "on") == 0;
+  if (id == 0 || end == nullptr || *end != '\0' || (!on && std::strcmp(argv[3], "off") != 0)) {
+    std::fprintf(stderr, "usage: zk-grab-window fullscreen WINDOW on|off\n");
+    return EXIT_USAGE;
+  }
+  if (!gdk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "zk-grab-window: cannot open the display\n");
+    return EXIT_USAGE;
+  }
+  GdkDisplay* display = gdk_display_get_default();
+  GdkWindow* window = gdk_x11_window_foreign_new_for_display(display, id);
+  if (window == nullptr) {
+    std::fprintf(stderr, "zk-grab-window: no window %lu\n", id);
+    return EXIT_USAGE;
+  }
+  // For a mapped window GDK sends the window manager the standard _NET_WM_STATE request.
+  if (on) {
+    gdk_window_fullscreen(window);
+  } else {
+    gdk_window_unfullscreen(window);
+  }
+  gdk_display_flush(display);
+  g_object_unref(window);
+  return EXIT_SAME;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,10 +241,12 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "compare") == 0) return compare(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "scale") == 0) return scale(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "black") == 0) return black(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "fullscreen") == 0) return fullscreen(argc, argv);
   std::fprintf(stderr,
                "usage: zk-grab-window grab X Y WIDTH HEIGHT OUT.png\n"
                "       zk-grab-window scale IN.png FACTOR OUT.png\n"
                "       zk-grab-window black WIDTH HEIGHT OUT.png\n"
+               "       zk-grab-window fullscreen WINDOW on|off\n"
                "       zk-grab-window compare A.png B.png [DIFF.png]\n");
   return EXIT_USAGE;
 }
