@@ -26,12 +26,19 @@ status=0
 grep -q "no stage named no-such-stage" "$work/unknown" || fail "unknown stage: $(cat "$work/unknown")"
 grep -q "^== " "$work/unknown" && fail "an unknown stage still ran stages: $(cat "$work/unknown")"
 
-status=0
-ZK_FUZZ_SECONDS=soon "$script" fuzz >"$work/failing" 2>&1 || status=$?
-[ "$status" -eq 1 ] || fail "a failing stage exited with $status, not 1"
-last=$(tail -n 1 "$work/failing")
-[ "$last" = "== FAILED: fuzz" ] || fail "the last line after a failing stage is \"$last\""
-grep -q "all tests passed" "$work/failing" && fail "a failing run says all tests passed"
+# Running a stage first installs what is missing: never from inside a test.
+. "$ZK_SOURCE_DIR/scripts/lib/deps.sh"
+missing=$(zk_missing_packages $ZK_PLAY_PACKAGES $ZK_TEST_PACKAGES)
+if [ -n "$missing" ]; then
+  echo "SKIP: a failing stage: scripts/test would install$missing first"
+else
+  status=0
+  ZK_FUZZ_SECONDS=soon "$script" fuzz >"$work/failing" 2>&1 || status=$?
+  [ "$status" -eq 1 ] || fail "a failing stage exited with $status, not 1"
+  last=$(tail -n 1 "$work/failing")
+  [ "$last" = "== FAILED: fuzz" ] || fail "the last line after a failing stage is \"$last\""
+  grep -q "all tests passed" "$work/failing" && fail "a failing run says all tests passed"
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"
