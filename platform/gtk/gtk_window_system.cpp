@@ -546,6 +546,25 @@ void on_text_destroy(GtkWidget*, gpointer data) {
   system->pump().text_paintable = false;
 }
 
+// The text window destroyed by another X client: closed for good, as after a close. GTK's own
+// handling would dispose of the widget, whose unrealizing then disconnects a handler the foreign
+// destroy already took (a GObject warning on standard error): the widget is left alone instead,
+// unused, until the process ends.
+gboolean on_text_destroy_event(GtkWidget* widget, GdkEvent*, gpointer data) {
+  g_signal_handlers_disconnect_by_data(widget, data);
+  on_text_destroy(widget, data);
+  return TRUE;
+}
+
+// A size below what the window's content needs, set from outside (another X client, a tiling
+// rule that ignores the size hints): GTK would give the menu bar less room than its items take
+// and complain. The window keeps its allocation, clipped to the smaller window.
+gboolean on_graphics_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer) {
+  GtkRequisition minimum;
+  gtk_widget_get_preferred_size(widget, &minimum, nullptr);
+  return event->width < minimum.width || event->height < minimum.height;
+}
+
 // Closed for good: hidden, and no later show brings it back.
 gboolean on_text_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
@@ -728,6 +747,7 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   g_signal_connect(graphics_window, "key-release-event", G_CALLBACK(on_key), this);
   g_signal_connect(graphics_window, "delete-event", G_CALLBACK(on_graphics_delete), this);
   g_signal_connect(graphics_window, "destroy", G_CALLBACK(on_graphics_destroy), this);
+  g_signal_connect(graphics_window, "configure-event", G_CALLBACK(on_graphics_configure), this);
   g_signal_connect(graphics_window, "window-state-event", G_CALLBACK(on_graphics_window_state),
                    this);
   g_signal_connect(graphics_window, "notify::is-active", G_CALLBACK(on_active_changed), this);
@@ -746,6 +766,7 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   g_signal_connect(text_window, "key-release-event", G_CALLBACK(on_key), this);
   g_signal_connect(text_window, "delete-event", G_CALLBACK(on_text_delete), this);
   g_signal_connect(text_window, "destroy", G_CALLBACK(on_text_destroy), this);
+  g_signal_connect(text_window, "destroy-event", G_CALLBACK(on_text_destroy_event), this);
   g_signal_connect(text_window, "notify::is-active", G_CALLBACK(on_active_changed), this);
 }
 
