@@ -387,6 +387,10 @@ test('the fullscreen button shows the picture at the largest whole factor, centr
   const factor = Math.floor(Math.min(full.innerWidth / 601, (full.innerHeight - 48) / 501));
   assert.equal(full.width, 601 * factor, `fullscreen at ${full.innerWidth} x ${full.innerHeight} is not at factor ${factor}`);
   assert.ok(Math.abs(full.left - (full.innerWidth - full.width) / 2) <= 1, 'the fullscreen picture is not centred');
+  // The Run menu is still within reach.
+  await page.click('#menu-title');
+  assert.equal(await page.$eval('#menu', (m) => m.hidden), false, 'no Run menu in fullscreen');
+  await page.click('#menu-title');
   await page.evaluate(() => document.exitFullscreen());
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
 
