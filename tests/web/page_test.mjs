@@ -365,6 +365,8 @@ test('by touch on a phone: the picture fits portrait and landscape, truck button
   await page.tap('#menu-title');
   await page.tap('#menu li[data-id="5"]');
   await sleep(300);
+  // On its side the phone has no room for the script bar: upright, it has.
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
   await (await page.createCDPSession()).send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
   await page.click('#download');
   const script = path.join(work, 'VEXLO.SCR');
