@@ -13,6 +13,7 @@
 #include "kit/window_sizes.h"
 #include "platform/run_channel.h"
 #include "platform/run_options.h"
+#include "platform/sound_device.h"
 #include "platform/window_system.h"
 #include "platform/window_system_open.h"
 
@@ -208,6 +209,7 @@ bool open_chosen_window_system() {
     if (r.kind == kind) row = &r;
   }
   std::string reason;
+  if (row->kind == VEXLO_HOST_REAL_WINDOWS) sound_device_prepare();
   s.owned_window_system = row->open(&reason);
   if (!s.owned_window_system) {
     vexlo_report(nullptr, "cannot open %s: %s\n", row->what, reason.c_str());

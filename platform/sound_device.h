@@ -21,6 +21,11 @@ class SoundDevice {
   virtual bool newest_sound_position(double* /*played*/, double* /*latency*/) { return false; }
 };
 
+// Settles what the sound output will read from the environment; called before the window system
+// starts threads of its own, as the environment is not to be changed while another thread
+// reads it.
+void sound_device_prepare();
+
 // Opens the desktop's (or the page's) sound output without waiting for it: the device is opened
 // beside the program where it can be, and plays once it is there. nullptr in a build without
 // sound output.

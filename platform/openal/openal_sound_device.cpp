@@ -65,10 +65,6 @@ class OpenAlSoundDevice final : public SoundDevice {
 #ifdef __EMSCRIPTEN__
     open();
 #else
-    // OpenAL Soft's log says on standard error what the kit says in its message store. Set here,
-    // before the thread, as the environment is not to be changed while another thread reads it;
-    // a user's own choice of log level stays.
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
     opener_ = std::thread([this] {
       quiet_alsa();
       open();
@@ -200,6 +196,14 @@ class OpenAlSoundDevice final : public SoundDevice {
 };
 
 }  // namespace
+
+void sound_device_prepare() {
+#ifndef __EMSCRIPTEN__
+  // OpenAL Soft's log says on standard error what the kit says in its message store; a user's
+  // own choice of log level stays.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+#endif
+}
 
 std::unique_ptr<SoundDevice> sound_device_open() {
   return std::make_unique<OpenAlSoundDevice>();
