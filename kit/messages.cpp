@@ -119,6 +119,8 @@ void vexlo_report(const char* reason, const char* format, ...) {
   int length = format_message(line, format, args);
   va_end(args);
   vexlo_message("%s", line);
+  // A program may keep the text window hidden; a failure still has to reach the window's user.
+  vexlo_set_text_window_visible(1);
   if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
   if (reason != nullptr) {
     std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, line, reason);

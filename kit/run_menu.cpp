@@ -1,4 +1,6 @@
 // The Run menu: its items, and what each of its commands does to the kit's flags.
+#include <vexlo/vexlo.h>
+
 #include "kit/script.h"
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"
@@ -52,10 +54,12 @@ void vexlo_run_command(int32_t id) {
       vexlo_state.halted_in_background = 0;
       break;
     case VEXLO_CMD_LOGGING:
-      // Only the flag and its mark: the text window stays as it is.
+      // Switched on, the log lines have to be seen: a program may have hidden the text window.
+      // Switched off, the window stays as it is.
       vexlo_state.logging = vexlo_state.logging != 0 ? 0 : 1;
       if (windows_exist()) {
         vexlo_state.window_system->check_menu_item(VEXLO_CMD_LOGGING, vexlo_state.logging != 0);
+        if (vexlo_state.logging != 0) vexlo_set_text_window_visible(1);
       }
       break;
     case VEXLO_CMD_SOUND:

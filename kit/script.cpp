@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "kit/session_record.h"
 #include "kit/vexlo_state.h"
 #include "platform/message_text.h"
 #include "platform/window_system.h"
@@ -145,6 +146,8 @@ void fail_recording(int error) {
   // Should the cut fail too, the write's reason is still the one to give.
   if (ftruncate(fd, static_cast<off_t>(end)) != 0) errno = error;
   vexlo_state.periodic_count = 0;
+  // The disk that refused the line would refuse the companion too: one message says it all.
+  vexlo_state.recording_session.script_bytes = -1;
   vexlo_report(std::strerror(error), "Cannot write script file %s; recording stopped\n",
                shown_path().c_str());
   stop_recording();
@@ -183,6 +186,10 @@ __attribute__((format(printf, 1, 2))) void write_line(const char* format, ...) {
     return;
   }
   vexlo_state.script_file_end += length;
+  vexlo_session_companion& session = vexlo_state.recording_session;
+  if (session.script_bytes < 0) return;
+  session.script_bytes = vexlo_state.script_file_end;
+  session.script_hash = vexlo_script_hash(session.script_hash, line, static_cast<size_t>(length));
 }
 
 // The count is taken first: a write that fails ends the recording, which writes no count again.
@@ -423,6 +430,9 @@ void vexlo_script_toggle_record() {
   vexlo_state.periodic_count = 0;
   // The check mark goes on only for a file that can really be recorded.
   if (!open_for_writing(false)) return;
+  // Where in the session the script begins, for the companion that lets it replay alone.
+  vexlo_state.recording_session = {vexlo_session_start_time(), vexlo_state.session.note,
+                                   vexlo_session_text(), 0, VEXLO_SCRIPT_HASH_START};
   vexlo_state.recording = 1;
   check_item(VEXLO_CMD_RECORD_SCRIPT, true);
 }
@@ -456,6 +466,14 @@ void vexlo_script_close() {
     }
     // Closing releases the recording's lock.
     std::fclose(vexlo_state.script_file);
+    if (vexlo_state.script_file_writing && vexlo_state.script_file_end > 0 &&
+        vexlo_state.recording_session.script_bytes > 0) {
+      std::string reason;
+      if (!vexlo_companion_write(vexlo_state.script_path, vexlo_state.recording_session, &reason)) {
+        vexlo_report(reason.c_str(), "Cannot write session file %s\n",
+                     vexlo_companion_path(vexlo_state.script_path).c_str());
+      }
+    }
   }
   vexlo_state.script_file = nullptr;
   vexlo_state.script_file_writing = false;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "kit/script.h"
+#include "kit/session_record.h"
 #include "kit/vexlo_state.h"
 #include "platform/program_identity.h"
 #include "platform/window_system.h"
@@ -35,6 +36,9 @@ void vexlo_set_program_identity(const char* name, const unsigned char* const* ic
 }
 
 int64_t vexlo_time() {
-  if (vexlo_state.window_system != nullptr) return vexlo_state.window_system->calendar_time();
-  return static_cast<int64_t>(std::time(nullptr));
+  const int64_t seconds = vexlo_state.window_system != nullptr
+                              ? vexlo_state.window_system->calendar_time()
+                              : static_cast<int64_t>(std::time(nullptr));
+  vexlo_session_time_asked(seconds);
+  return seconds;
 }

@@ -13,6 +13,7 @@
 
 #include "kit/input.h"
 #include "kit/redraw_cache.h"
+#include "kit/session_record.h"
 #include "platform/font.h"
 #include "platform/run_options.h"
 #include "platform/run_sink.h"
@@ -103,6 +104,11 @@ struct vexlo_state_record {
   bool script_file_created = false;  // the recorder made the file: removed if nothing is written
   int64_t script_file_end = -1;      // bytes of whole lines recorded; -1 before the first write
   std::string script_path = "VEXLO.SCR";
+  // What the companion of the script being recorded will say (kit/session_record.h).
+  vexlo_session_companion recording_session;
+
+  // Every event of the session, from start-up (kit/session_record.h).
+  vexlo_session_record session;
 
   // Sound.
   int32_t sound_on = 1;

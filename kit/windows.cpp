@@ -9,6 +9,7 @@
 
 #include "kit/run_device.h"
 #include "kit/script.h"
+#include "kit/session_record.h"
 #include "kit/vexlo_state.h"
 #include "kit/window_sizes.h"
 #include "platform/run_channel.h"
@@ -264,6 +265,7 @@ int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /
   ws->start_timer(VEXLO_TIMER_ID, VEXLO_TIMER_PERIOD_MS);
   vexlo_state.input.start_ms = ws->clock_ms();
   vexlo_state.started = true;
+  vexlo_session_begin(ws->calendar_time());
   return 1;
 }
 
@@ -346,6 +348,7 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
   if (key != nullptr) *key = s.event_key;
   vexlo_input_event_returned(s.event_kind);
   const int32_t kind = s.quit_requested != 0 ? VEXLO_QUIT : s.event_kind;
+  vexlo_session_add_event(kind, s.event_x, s.event_y, s.event_key);
   if (s.hooks.event_returned != nullptr) {
     s.hooks.event_returned(s.hooks.context, kind, s.event_x, s.event_y, s.event_key);
   }

@@ -129,12 +129,19 @@ const CommandCase COMMANDS[] = {
        f.animating = 0;
        f.step_requested = 1;
      }},
-    {"LoggingSwitchesFlagAndMarkOff", VEXLO_CMD_LOGGING, running,
+    {"LoggingOffSwitchesFlagAndMarkAndLeavesWindowHidden", VEXLO_CMD_LOGGING, running,
      [](KitFlags& f) {
        f.logging = 0;
        f.check4 = false;
      }},
-    {"LoggingSwitchesFlagAndMarkOnWithoutShowingWindow", VEXLO_CMD_LOGGING,
+    {"LoggingOffLeavesShownWindowShown", VEXLO_CMD_LOGGING,
+     [] { vexlo_set_text_window_visible(1); },
+     [](KitFlags& f) {
+       f.logging = 0;
+       f.check4 = false;
+     }},
+    // The log lines go to the text window: switched on from the menu, it must be seen.
+    {"LoggingOnSwitchesFlagAndMarkAndShowsHiddenWindow", VEXLO_CMD_LOGGING,
      [] {
        vexlo_set_logging(0);
        vexlo_set_text_window_visible(0);
@@ -142,6 +149,7 @@ const CommandCase COMMANDS[] = {
      [](KitFlags& f) {
        f.logging = 1;
        f.check4 = true;
+       f.text_visible = true;
      }},
     {"SoundSwitchesFlagAndMarkOff", VEXLO_CMD_SOUND, running,
      [](KitFlags& f) {

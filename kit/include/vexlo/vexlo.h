@@ -209,6 +209,30 @@ VEXLO_API int vexlo_set_text_encoding(int32_t encoding);
 VEXLO_API int vexlo_measure_text(int32_t size, const char* text, int32_t* width, int32_t* height,
                                  int32_t* ascent);
 
+/* --- the session record ---
+ * From start-up on, the kit keeps the calendar time the program started with and every event
+ * vexlo_next_event has returned, in the script format (a run of periodic events is one line), so
+ * that the whole session can be replayed: `vexlo-run --script FILE` plays a saved session from
+ * its start with its start time. Up to 16 MB of script lines are kept, a day of play. */
+
+/* The calendar time the session started with: what vexlo_time answered before the first event
+ * (the time a program seeds from), else the time at start-up. 0 before start-up. */
+VEXLO_API int64_t vexlo_session_start_time(void);
+/* Copies the session's events so far, as script lines, into buffer (size bytes, always
+ * terminated, cut when too small; buffer may be null when size is 0). Returns the length of the
+ * whole text, or -1 when the session has outgrown the record and can no longer be replayed. */
+VEXLO_API int64_t vexlo_session_events(char* buffer, size_t size);
+/* One line of the program's own (its settings, say) kept with the session and with every script
+ * recorded in it; a newline ends it. A replay of such a script starts with the note the
+ * recording had, so a program reads vexlo_session_note before it sets its own. */
+VEXLO_API void vexlo_set_session_note(const char* note);
+/* The session's note: the one set last, or the one of the script being replayed; "" if none. */
+VEXLO_API const char* vexlo_session_note(void);
+/* Saves the session so far as a script at path, with its start time and note in the companion
+ * file path + ".session". Both are written whole and renamed into place. Returns 1, or 0 with the
+ * reason in the message store and on standard error. */
+VEXLO_API int vexlo_session_save(const char* path);
+
 /* --- drawing into the picture (shown after the next event's first message) ---
  * Width 0 fills a triangle, rectangle or oval; a width w > 0 draws its outline w pixels wide.
  * A line of width 0 is one pixel wide. Rectangles and ovals take any two opposite corners and

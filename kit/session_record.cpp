@@ -1,0 +1,240 @@
+// The session record and the companion file of a script.
+#include "kit/session_record.h"
+
+#include <vexlo/vexlo.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kit/vexlo_state.h"
+#include "platform/output_file.h"
+
+namespace {
+
+constexpr const char* COMPANION_SUFFIX = ".session";
+constexpr const char* COMPANION_HEADER = "VEXLO session 1";
+
+void append_line(std::string& lines, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void append_line(std::string& lines, const char* format, ...) {
+  char line[64];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (length > 0) lines.append(line, static_cast<size_t>(length));
+}
+
+void append_periodic(std::string& lines, int32_t count) {
+  if (count > 0) append_line(lines, "VEXLO_PERIODIC(%d);\n", count);
+}
+
+// Folds the pending run into the lines; past the limit the record stops growing for good, since
+// a record with a gap would replay another game.
+void settle_run(vexlo_session_record& s) {
+  if (s.periodic_run == 0) return;
+  append_periodic(s.lines, s.periodic_run);
+  s.periodic_run = 0;
+}
+
+void check_limit(vexlo_session_record& s) {
+  if (static_cast<int64_t>(s.lines.size()) <= VEXLO_SESSION_LIMIT) return;
+  s.overflowed = true;
+  s.lines.clear();
+  s.lines.shrink_to_fit();
+  s.periodic_run = 0;
+}
+
+bool read_whole(const std::string& path, std::string* bytes) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bytes->clear();
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+// The next line of text from *position, without its newline; false at the end.
+bool next_line(const std::string& text, size_t* position, std::string* line) {
+  if (*position >= text.size()) return false;
+  const size_t end = text.find('\n', *position);
+  const size_t stop = end == std::string::npos ? text.size() : end;
+  *line = text.substr(*position, stop - *position);
+  *position = end == std::string::npos ? text.size() : end + 1;
+  return true;
+}
+
+}  // namespace
+
+void vexlo_session_begin(int64_t start_time) {
+  vexlo_session_record& s = vexlo_state.session;
+  s.start_time = start_time;
+  s.start_time_settled = false;
+  s.lines.clear();
+  s.periodic_run = 0;
+  s.overflowed = false;
+}
+
+void vexlo_session_time_asked(int64_t seconds) {
+  vexlo_session_record& s = vexlo_state.session;
+  if (vexlo_state.started && !s.start_time_settled) s.start_time = seconds;
+}
+
+void vexlo_session_add_event(int32_t kind, int32_t x, int32_t y, char key) {
+  vexlo_session_record& s = vexlo_state.session;
+  if (!vexlo_state.started) return;
+  s.start_time_settled = true;
+  if (s.overflowed) return;
+  if (kind == VEXLO_PERIODIC) {
+    if (s.periodic_run == INT32_MAX) settle_run(s);
+    ++s.periodic_run;
+    return;
+  }
+  if (kind != VEXLO_MOUSE && kind != VEXLO_KBD) return;
+  settle_run(s);
+  if (kind == VEXLO_MOUSE) {
+    append_line(s.lines, "VEXLO_MOUSE(%d, %d);\n", x, y);
+  } else {
+    append_line(s.lines, "VEXLO_KBD(%d);\n", static_cast<int>(static_cast<signed char>(key)));
+  }
+  check_limit(s);
+}
+
+std::string vexlo_session_text() {
+  const vexlo_session_record& s = vexlo_state.session;
+  std::string text = s.lines;
+  append_periodic(text, s.periodic_run);
+  return text;
+}
+
+uint64_t vexlo_script_hash(uint64_t hash, const char* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    hash ^= static_cast<unsigned char>(bytes[i]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string vexlo_companion_path(const std::string& script_path) {
+  return script_path + COMPANION_SUFFIX;
+}
+
+bool vexlo_companion_write(const std::string& script_path, const vexlo_session_companion& c,
+                           std::string* reason) {
+  OutputFile out;
+  if (!output_open(out, vexlo_companion_path(script_path), reason)) return false;
+  // The note is one line: a newline in it would end the header early.
+  std::string note = c.note;
+  for (char& ch : note) {
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  }
+  const bool written =
+      std::fprintf(
+          out.file, "%s\nstart %" PRId64 "\nscript %" PRId64 " %016" PRIx64 "\nnote %s\nbefore\n",
+          COMPANION_HEADER, c.start_time, c.script_bytes, c.script_hash, note.c_str()) > 0 &&
+      std::fwrite(c.before.data(), 1, c.before.size(), out.file) == c.before.size();
+  if (!written) {
+    *reason = std::strerror(errno);
+    output_abort(out);
+    return false;
+  }
+  return output_commit(out, reason);
+}
+
+bool vexlo_companion_read(const std::string& script_path, const std::string& script_bytes,
+                          vexlo_session_companion* c) {
+  std::string text;
+  if (!read_whole(vexlo_companion_path(script_path), &text)) return false;
+  size_t position = 0;
+  std::string line;
+  if (!next_line(text, &position, &line) || line != COMPANION_HEADER) return false;
+  vexlo_session_companion read;
+  bool have_start = false;
+  bool have_script = false;
+  for (;;) {
+    if (!next_line(text, &position, &line)) return false;
+    if (line == "before") break;
+    if (line.rfind("note ", 0) == 0) {
+      read.note = line.substr(5);
+    } else if (std::sscanf(line.c_str(), "start %" SCNd64, &read.start_time) == 1) {
+      have_start = true;
+    } else if (std::sscanf(line.c_str(), "script %" SCNd64 " %" SCNx64, &read.script_bytes,
+                           &read.script_hash) == 2) {
+      have_script = true;
+    }
+  }
+  read.before = text.substr(position);
+  if (!have_start || !have_script) return false;
+  if (read.script_bytes != static_cast<int64_t>(script_bytes.size()) ||
+      read.script_hash !=
+          vexlo_script_hash(VEXLO_SCRIPT_HASH_START, script_bytes.data(), script_bytes.size())) {
+    return false;
+  }
+  *c = read;
+  return true;
+}
+
+int64_t vexlo_session_start_time(void) {
+  return vexlo_state.started ? vexlo_state.session.start_time : 0;
+}
+
+int64_t vexlo_session_events(char* buffer, size_t size) {
+  if (vexlo_state.session.overflowed) {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    return -1;
+  }
+  const std::string text = vexlo_session_text();
+  if (buffer != nullptr && size > 0) {
+    const size_t copied = text.size() < size ? text.size() : size - 1;
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+  }
+  return static_cast<int64_t>(text.size());
+}
+
+void vexlo_set_session_note(const char* note) {
+  std::string& kept = vexlo_state.session.note;
+  kept = note != nullptr ? note : "";
+  const size_t end = kept.find_first_of("\r\n");
+  if (end != std::string::npos) kept.resize(end);
+}
+
+const char* vexlo_session_note(void) {
+  return vexlo_state.session.note.c_str();
+}
+
+int vexlo_session_save(const char* path) {
+  const std::string name = path != nullptr ? path : "";
+  if (vexlo_state.session.overflowed) {
+    vexlo_report(nullptr, "Cannot save the session to %s: it outgrew the record\n", name.c_str());
+    return 0;
+  }
+  vexlo_session_companion companion;
+  companion.start_time = vexlo_session_start_time();
+  companion.note = vexlo_state.session.note;
+  const std::string text = vexlo_session_text();
+  companion.script_bytes = static_cast<int64_t>(text.size());
+  companion.script_hash = vexlo_script_hash(VEXLO_SCRIPT_HASH_START, text.data(), text.size());
+  std::string reason;
+  OutputFile out;
+  bool saved = output_open(out, name, &reason);
+  if (saved && std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
+    reason = std::strerror(errno);
+    output_abort(out);
+    saved = false;
+  }
+  if (saved) saved = output_commit(out, &reason);
+  if (saved) saved = vexlo_companion_write(name, companion, &reason);
+  if (!saved) {
+    vexlo_report(reason.c_str(), "Cannot save the session to %s\n", name.c_str());
+    return 0;
+  }
+  return 1;
+}
