@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/keeping.h"
 #include "platform/command_line.h"
 #include "platform/run_options.h"
 #ifdef ZK_HAVE_ICON_PICTURES
@@ -50,6 +51,13 @@ int main(int argc, char** argv) {
 #else
   vexlo_set_program_identity("zanto-korvelim", nullptr, nullptr, 0);
 #endif
+  // The player's hall of fame and settings, in the places the desktop keeps them; a run of
+  // vexlo-run keeps none of them, so that it plays as the game always has.
+  if (!run_headless()) {
+    GameKeeping& keeping = game_keeping();
+    keeping.scores_path = keeping_default_scores_path();
+    keeping.settings_path = keeping_default_settings_path();
+  }
   // The entry's command line carries only the game's own choices, and is empty without them.
   // Without a display the kit's start-up has said why, in one line on standard error.
   std::string choices;

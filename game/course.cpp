@@ -12,14 +12,15 @@
 #include "game/buttons.h"
 #include "game/game.h"
 #include "game/game_sounds.h"
+#include "game/keeping.h"
 #include "game/menus.h"
 #include "world/game_math.h"
 #include "world/game_random.h"
 #include "world/world_constants.h"
 
 void new_game(Game& g) {
-  g.enemy_colour = VEXLO_FOREST_GREEN;
-  g.truck_colour = VEXLO_FOREST_GREEN;
+  g.enemy_colour = g.new_game_enemy_colour;
+  g.truck_colour = g.new_game_truck_colour;
   g.helicopter_count = 0;
   g.bomber_count = 0;
   g.kills = 0;
@@ -131,6 +132,7 @@ void game_over_step(Game& g) {
     const int32_t beaten = g.scores_beaten;
     offer_high_score(g);
     play_game_sound(g.scores_beaten > beaten ? GAME_SOUND_HIGH_SCORE : GAME_SOUND_GAME_OVER);
+    keeping_game_over(g);
   }
   g.game_over_recorded = 1;
   for (Truck& t : g.trucks) t.armed = 0;

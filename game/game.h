@@ -49,6 +49,10 @@ struct Game : City, Fleet {
   int32_t intro_flash_ticks = 0;
   int32_t title_ticks = 0;
   int32_t title_ready = 0;
+  // The colours a new game gives the trucks and the enemy: forest green unless the player's kept
+  // settings say otherwise.
+  int32_t new_game_truck_colour = VEXLO_FOREST_GREEN;
+  int32_t new_game_enemy_colour = VEXLO_FOREST_GREEN;
 
   // Choices beyond the game as it has always been, taken from the entry's command line: each is
   // 0 unless asked for, so a run without them plays, draws and records as ever.

@@ -17,6 +17,7 @@
 #include "game/course.h"
 #include "game/game.h"
 #include "game/game_sounds.h"
+#include "game/keeping.h"
 #include "game/menu_items.h"
 #include "game/menus.h"
 #include "game/title.h"
@@ -211,6 +212,7 @@ int game_main(void* instance, void* previous_instance, const char* command_line,
   vexlo_set_text_window_visible(0);
   vexlo_set_logging(0);
   game_srand(static_cast<uint32_t>(vexlo_time()));
+  keeping_start(g);
   clear_picture();
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   title_phase(g);
@@ -304,6 +306,7 @@ void play_phase(Game& g) {
     char key = 0;
     const int32_t kind = vexlo_next_event(&x, &y, &key);
     play_event(g, kind, x, y, key);
+    keeping_after_event(g);
   }
 }
 

@@ -4,6 +4,9 @@
 
 zk_program_pid=""
 zk_work="$(mktemp -d)"
+# The game keeps its hall of fame and settings under these: never the home of whoever runs the
+# tests.
+export XDG_DATA_HOME="$zk_work/xdg-data" XDG_CONFIG_HOME="$zk_work/xdg-config"
 
 zk_cleanup() {
   [ -n "$zk_program_pid" ] && kill "$zk_program_pid" 2>/dev/null
