@@ -86,10 +86,19 @@ bool read_entry(const std::string& text, size_t* position, HallOfFameEntry* entr
   return next_line(text, position, &line) && line == "end";
 }
 
-// Taken while a game changes the file; released when the descriptor closes.
+std::string directory_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Taken on the file's directory while a game reads or changes the file (the file itself is
+// replaced by each write, so a lock on it would guard the old one); released when the
+// descriptor closes, also when the game is killed.
 int take_lock(const std::string& path, std::string* reason) {
-  const std::string lock_path = path + ".lock";
-  const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  const std::string directory = directory_of(path);
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     *reason = std::strerror(errno);
     return -1;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/keeping.h"
 #include "kit/run_device.h"
 #include "platform/command_line.h"
 #include "tools/run_files.h"
@@ -16,6 +17,10 @@ int replay_run(const RunOptions& options, std::string* error) {
   std::string choices;
   if (options.pause) choices += std::string(GAME_PAUSE_WORD) + " ";
   if (options.reduce_flashing) choices += std::string(GAME_REDUCE_FLASHING_WORD) + " ";
+  // The game keeps nothing of the player's unless the run names the files.
+  GameKeeping& keeping = game_keeping();
+  keeping.scores_path = options.scores;
+  keeping.settings_path = options.settings;
   game_main(nullptr, nullptr, choices.c_str(), 1);
   vexlo_run_end();
   return files.finish(error) ? RUN_EXIT_OK : RUN_EXIT_WRITE_FAILED;

@@ -1,0 +1,328 @@
+// The hall of fame: its order, its file form, damaged and newer files, and two games writing it.
+#include "game/hall_of_fame.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/course.h"
+#include "game/game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+HallOfFameEntry entry(int32_t points, int32_t level = 1, int64_t date = 0) {
+  HallOfFameEntry e;
+  e.points = points;
+  e.level = level;
+  e.difficulty = "easy";
+  e.date = date;
+  e.start_time = 777;
+  e.note = "settings difficulty=easy";
+  e.events = "VEXLO_PERIODIC(98);\nVEXLO_MOUSE(0, -110);\n";
+  return e;
+}
+
+std::vector<int32_t> points_of(const std::vector<HallOfFameEntry>& entries) {
+  std::vector<int32_t> points;
+  for (const HallOfFameEntry& e : entries) points.push_back(e.points);
+  return points;
+}
+
+std::vector<HallOfFameEntry> table_of(const std::vector<int32_t>& points) {
+  std::vector<HallOfFameEntry> entries;
+  for (int32_t p : points) entries.push_back(entry(p));
+  return entries;
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class HallOfFameFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/hall-of-fame-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    path = (dir / "zanto-korvelim" / "scores").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string path;
+};
+
+// --- the order: the game's own rule ---
+
+struct OrderCase {
+  const char* what;
+  std::vector<int32_t> before;  // best first
+  int32_t score;
+  bool kept;
+  std::vector<int32_t> after;
+};
+
+const OrderCase ORDER_CASES[] = {
+    {"an empty table takes any positive score", {}, 50, true, {50}},
+    {"a score between two goes between them",
+     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+     55,
+     true,
+     {100, 90, 80, 70, 60, 55, 50, 40, 30, 20}},
+    {"a score above only the lowest replaces it",
+     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+     15,
+     true,
+     {100, 90, 80, 70, 60, 50, 40, 30, 20, 15}},
+    {"a score equal to the lowest of a full table beats none",
+     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+     10,
+     false,
+     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
+    {"a score below a full table beats none",
+     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+     5,
+     false,
+     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
+    {"a best score goes first and drops the lowest",
+     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+     500,
+     true,
+     {500, 100, 90, 80, 70, 60, 50, 40, 30, 20}},
+    {"an equal score of a table with room goes below its equal",
+     {60, 50, 40},
+     50,
+     true,
+     {60, 50, 50, 40}},
+    {"zero is never kept", {}, 0, false, {}},
+    {"a negative score is never kept", {30}, -15, false, {30}},
+};
+
+class HallOfFameOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(HallOfFameOrder, PlacesAScoreAsTheGameOverRuleDoes) {
+  const OrderCase& c = GetParam();
+  std::vector<HallOfFameEntry> entries = table_of(c.before);
+  EXPECT_EQ(hall_of_fame_insert(entries, entry(c.score)), c.kept);
+  EXPECT_EQ(points_of(entries), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HallOfFameOrder, ::testing::ValuesIn(ORDER_CASES),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p != '\0'; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
+
+TEST(HallOfFameOrder, TiesRankBelowTheEarlierEqualScore) {
+  std::vector<HallOfFameEntry> entries = {entry(80, 1, 1), entry(50, 2, 2), entry(20, 3, 3)};
+  ASSERT_TRUE(hall_of_fame_insert(entries, entry(50, 9, 9)));
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[1].date, 2) << "the score kept first stays above its equal";
+  EXPECT_EQ(entries[2].date, 9);
+}
+
+// The kept table and the game's own table (the rule of its game over) agree after any run of
+// game overs: the High Scores window shows the same rows either way.
+TEST(HallOfFameOrder, AgreesWithTheGamesTableOverManyGameOvers) {
+  std::mt19937 random(27);
+  for (int round = 0; round < 50; ++round) {
+    auto g = std::make_unique<Game>();
+    std::vector<HallOfFameEntry> kept;
+    for (int game = 0; game < 30; ++game) {
+      g->score = static_cast<int32_t>(random() % 12) * 15 - 30;  // equal scores, zero, below
+      g->level = static_cast<int32_t>(random() % 5);
+      g->scores_beaten = 0;
+      offer_high_score(*g);
+      hall_of_fame_insert(kept, entry(g->score, g->level));
+      for (int32_t k = 0; k < HIGH_SCORE_COUNT; ++k) {
+        const HighScore& shown = g->high_scores[HIGH_SCORE_COUNT - 1 - k];
+        const size_t i = static_cast<size_t>(k);
+        const HighScore expected =
+            i < kept.size() ? HighScore{kept[i].points, kept[i].level} : HighScore{};
+        ASSERT_EQ(shown.points, expected.points) << "round " << round << " game " << game;
+        ASSERT_EQ(shown.level, expected.level) << "round " << round << " game " << game;
+      }
+    }
+  }
+}
+
+// --- the file form ---
+
+TEST(HallOfFameText, EntriesReadBackAsWritten) {
+  std::vector<HallOfFameEntry> entries = {entry(900, 12, 1766107425), entry(150, 2, 5)};
+  entries[1].proven = false;
+  entries[1].events.clear();
+  entries[1].difficulty = "hard";
+  std::vector<HallOfFameEntry> read;
+  ASSERT_EQ(hall_of_fame_from_text(hall_of_fame_to_text(entries), &read), HALL_OF_FAME_READ);
+  EXPECT_EQ(read, entries);
+  EXPECT_EQ(hall_of_fame_from_text(hall_of_fame_to_text({}), &read), HALL_OF_FAME_READ);
+  EXPECT_TRUE(read.empty());
+}
+
+TEST(HallOfFameText, AnythingTheGameDidNotWriteIsDamagedAndALaterVersionIsNewer) {
+  const std::string good = hall_of_fame_to_text({entry(900), entry(150)});
+  std::vector<HallOfFameEntry> eleven;
+  for (int i = 0; i < 11; ++i) eleven.push_back(entry(1000 - i));
+  struct Case {
+    const char* what;
+    std::string text;
+    HallOfFameRead expected;
+  };
+  std::string edited_order = good;
+  edited_order.replace(edited_order.find("points 150"), 10, "points 999");
+  std::string no_events = good;
+  no_events.replace(no_events.find("VEXLO_MOUSE"), 5, "HELLO");
+  const Case cases[] = {
+      {"empty file", "", HALL_OF_FAME_DAMAGED},
+      {"not a table", "hello\n", HALL_OF_FAME_DAMAGED},
+      {"cut in its last line", good.substr(0, good.size() - 2), HALL_OF_FAME_DAMAGED},
+      {"cut in an entry", good.substr(0, good.size() / 2), HALL_OF_FAME_DAMAGED},
+      {"out of order", edited_order, HALL_OF_FAME_DAMAGED},
+      {"an event line that is not one", no_events, HALL_OF_FAME_DAMAGED},
+      {"eleven entries", hall_of_fame_to_text(eleven), HALL_OF_FAME_DAMAGED},
+      {"version 0", "zanto-korvelim hall of fame 0\n", HALL_OF_FAME_DAMAGED},
+      {"version 2", "zanto-korvelim hall of fame 2\nwhatever it holds\n", HALL_OF_FAME_NEWER},
+  };
+  for (const Case& c : cases) {
+    std::vector<HallOfFameEntry> read = {entry(5)};
+    EXPECT_EQ(hall_of_fame_from_text(c.text, &read), c.expected) << c.what;
+    EXPECT_TRUE(read.empty()) << c.what;
+  }
+}
+
+// --- loading and recording ---
+
+TEST_F(HallOfFameFile, AMissingFileIsAnEmptyTableAndTheFirstRecordMakesItsDirectory) {
+  std::vector<HallOfFameEntry> entries = {entry(5)};
+  const HallOfFameOutcome loaded = hall_of_fame_load(path, 0, &entries);
+  EXPECT_TRUE(loaded.usable);
+  EXPECT_EQ(loaded.message, "");
+  EXPECT_TRUE(entries.empty());
+  const HallOfFameOutcome recorded = hall_of_fame_record(path, 0, entry(300), &entries);
+  EXPECT_TRUE(recorded.usable);
+  EXPECT_EQ(recorded.message, "");
+  EXPECT_EQ(points_of(entries), std::vector<int32_t>{300});
+  EXPECT_EQ(read_text(path), hall_of_fame_to_text(entries));
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(HallOfFameFile, ADamagedFileIsSetAsideWithOneMessageAndTheTableStartsEmpty) {
+  fs::create_directories(fs::path(path).parent_path());
+  const std::string damaged = hall_of_fame_to_text({entry(900)}).substr(0, 40);
+  write_text(path, damaged);
+  std::vector<HallOfFameEntry> entries;
+  const HallOfFameOutcome loaded = hall_of_fame_load(path, 0, &entries);
+  const std::string aside = path + ".damaged-19700101-000000";
+  EXPECT_TRUE(loaded.usable);
+  EXPECT_EQ(loaded.message, "The high scores " + path + " were damaged; kept as " + aside +
+                                ", the table starts empty\n");
+  EXPECT_TRUE(entries.empty());
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(read_text(aside), damaged) << "the player's file is kept as it was";
+  // The game goes on and keeps its next score in a new file.
+  EXPECT_TRUE(hall_of_fame_record(path, 0, entry(40), &entries).usable);
+  EXPECT_EQ(points_of(entries), std::vector<int32_t>{40});
+  // A second damaged file does not replace the first one set aside.
+  write_text(path, "garbage\n");
+  EXPECT_TRUE(hall_of_fame_load(path, 0, &entries).usable);
+  EXPECT_EQ(read_text(aside), damaged);
+  EXPECT_EQ(read_text(aside + "-2"), "garbage\n");
+}
+
+TEST_F(HallOfFameFile, ANewerVersionsFileIsNeverOverwritten) {
+  fs::create_directories(fs::path(path).parent_path());
+  const std::string newer = "zanto-korvelim hall of fame 2\nentries of another form\n";
+  write_text(path, newer);
+  std::vector<HallOfFameEntry> entries;
+  const HallOfFameOutcome loaded = hall_of_fame_load(path, 0, &entries);
+  EXPECT_FALSE(loaded.usable);
+  EXPECT_EQ(loaded.message, "The high scores " + path +
+                                " were kept by a newer version of the game; scores are not kept "
+                                "this session\n");
+  EXPECT_TRUE(entries.empty());
+  // Even a record asked for regardless leaves it alone.
+  EXPECT_FALSE(hall_of_fame_record(path, 0, entry(900), &entries).usable);
+  EXPECT_EQ(read_text(path), newer);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()),
+      1);
+}
+
+TEST_F(HallOfFameFile, AFileThatCannotBeReadIsLeftAloneAndNotWritten) {
+  fs::create_directories(path);  // a directory where the file should be
+  std::vector<HallOfFameEntry> entries;
+  const HallOfFameOutcome loaded = hall_of_fame_load(path, 0, &entries);
+  EXPECT_FALSE(loaded.usable);
+  EXPECT_EQ(loaded.message, "Cannot read the high scores " + path +
+                                ": Is a directory; scores are not kept this session\n");
+  EXPECT_TRUE(fs::is_directory(path));
+}
+
+// Games started together each read the same table, then record their scores at the same
+// moment: every score is in the file afterwards, none lost to another game's write.
+TEST_F(HallOfFameFile, GamesRecordingAtOnceLoseNoEntry) {
+  constexpr int GAMES = 8;
+  for (int round = 0; round < 5; ++round) {
+    fs::remove_all(fs::path(path).parent_path());
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> games;
+    for (int game = 0; game < GAMES; ++game) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(start[1]);
+        std::vector<HallOfFameEntry> seen;
+        hall_of_fame_load(path, 0, &seen);
+        char go = 0;
+        // Released together when the parent closes its end.
+        if (read(start[0], &go, 1) < 0) _exit(3);
+        const HallOfFameOutcome outcome =
+            hall_of_fame_record(path, 0, entry(100 + game * 10, game), &seen);
+        _exit(outcome.usable ? 0 : 1);
+      }
+      games.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : games) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<HallOfFameEntry> kept;
+    ASSERT_EQ(hall_of_fame_from_text(read_text(path), &kept), HALL_OF_FAME_READ);
+    EXPECT_EQ(points_of(kept), (std::vector<int32_t>{170, 160, 150, 140, 130, 120, 110, 100}))
+        << "round " << round;
+    // Nothing beside the file: no temporary file was left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()),
+                            fs::directory_iterator()),
+              1);
+  }
+}
+
+}  // namespace

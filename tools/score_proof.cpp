@@ -1,0 +1,132 @@
+// Proving the kept scores by replaying the sessions that made them.
+#include "tools/score_proof.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "game/hall_of_fame.h"
+#include "game/keeping.h"
+#include "game/kept_file.h"
+#include "kit/session_record.h"
+#include "tools/replay_runner.h"
+
+namespace {
+
+struct Reached {
+  bool game_over = false;
+  int32_t points = 0;
+  int32_t level = 0;
+  std::string failure;  // why the replay could not run
+};
+
+// The entry's session as a script and its companion (start time, note), replayed to its end:
+// the last game over in it is the entry's.
+Reached replay_entry(const HallOfFameEntry& entry, const std::string& directory) {
+  Reached reached;
+  const std::string script = directory + "/session.scr";
+  vexlo_session_companion companion;
+  companion.start_time = entry.start_time;
+  companion.note = entry.note;
+  companion.script_bytes = static_cast<int64_t>(entry.events.size());
+  companion.script_hash =
+      vexlo_script_hash(VEXLO_SCRIPT_HASH_START, entry.events.data(), entry.events.size());
+  std::string reason;
+  if (!kept_file_write(script, entry.events, &reason) ||
+      !vexlo_companion_write(script, companion, &reason)) {
+    reached.failure = "cannot write " + script + ": " + reason;
+    return reached;
+  }
+  RunOptions options;
+  options.script = script;
+  options.max_events = INT64_MAX;
+  GameKeeping& keeping = game_keeping();
+  std::string error;
+  const int status = replay_run(options, &error);
+  reached.game_over = keeping.offered;
+  reached.points = keeping.offered_points;
+  reached.level = keeping.offered_level;
+  if (status != RUN_EXIT_OK) reached.failure = error;
+  unlink(script.c_str());
+  unlink(vexlo_companion_path(script).c_str());
+  return reached;
+}
+
+std::string date_text(int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  struct tm parts;
+  char text[32] = "";
+  if (gmtime_r(&t, &parts) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  return text;
+}
+
+}  // namespace
+
+int verify_scores(const std::string& path, FILE* out, std::string* error) {
+  std::string text;
+  std::string reason;
+  switch (kept_file_read(path, &text, &reason)) {
+    case KEPT_FILE_MISSING:
+      *error = "cannot read " + path + ": No such file or directory";
+      return 2;
+    case KEPT_FILE_UNREADABLE:
+      *error = "cannot read " + path + ": " + reason;
+      return 2;
+    case KEPT_FILE_READ:
+      break;
+  }
+  std::vector<HallOfFameEntry> entries;
+  switch (hall_of_fame_from_text(text, &entries)) {
+    case HALL_OF_FAME_READ:
+      break;
+    case HALL_OF_FAME_NEWER:
+      *error = path + " was written by a newer version of the game";
+      return 2;
+    case HALL_OF_FAME_DAMAGED:
+      *error = path + " is not a table of high scores";
+      return 2;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string directory_pattern =
+      (tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp")) +
+      "/zanto-replay-proof-XXXXXX";
+  if (mkdtemp(directory_pattern.data()) == nullptr) {
+    *error = "cannot make a directory for the replays: " + std::string(std::strerror(errno));
+    return 2;
+  }
+  int status = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const HallOfFameEntry& e = entries[i];
+    std::fprintf(out, "entry %zu: points kept %d, level %d, %s, %s: ", i + 1, e.points, e.level,
+                 e.difficulty.c_str(), date_text(e.date).c_str());
+    if (!e.proven) {
+      std::fprintf(out, "no session kept (it outgrew the record): not proven\n");
+      status = 1;
+      continue;
+    }
+    const Reached reached = replay_entry(e, directory_pattern);
+    if (!reached.failure.empty()) {
+      std::fprintf(out, "replay failed: %s\n", reached.failure.c_str());
+      status = 1;
+    } else if (!reached.game_over) {
+      std::fprintf(out, "the replay reached no game over: not proven\n");
+      status = 1;
+    } else if (reached.points != e.points || reached.level != e.level) {
+      std::fprintf(out, "points reached %d, level %d: DIFFERENT\n", reached.points, reached.level);
+      status = 1;
+    } else {
+      std::fprintf(out, "points reached %d, level %d: confirmed\n", reached.points, reached.level);
+    }
+  }
+  if (entries.empty()) std::fprintf(out, "no entries\n");
+  rmdir(directory_pattern.c_str());
+  return status;
+}
