@@ -117,6 +117,10 @@ const OrderCase ORDER_CASES[] = {
     {"a negative score is never kept", {30}, -15, false, {30}},
 };
 
+void PrintTo(const OrderCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class HallOfFameOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(HallOfFameOrder, PlacesAScoreAsTheGameOverRuleDoes) {
