@@ -2,6 +2,14 @@
 #include "platform/gtk/gtk_window_system.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -955,6 +963,17 @@ std::string display_failure_reason() {
   return reason;
 }
 
+#ifdef GDK_WINDOWING_X11
+// The X server went away (killed, or the connection cut): no window can come back, so the game
+// ends as GDK would end it, with status 1, but says so in one line the player can read.
+int on_lost_display(Display* display) {
+  std::fprintf(stderr, "%s: lost the connection to the display %s\n", program_invocation_short_name,
+               DisplayString(display));
+  std::fflush(stderr);
+  _exit(1);
+}
+#endif
+
 }  // namespace
 
 std::unique_ptr<WindowSystem> gtk_window_system_open(int* argc, char*** argv, std::string* error) {
@@ -964,5 +983,9 @@ std::unique_ptr<WindowSystem> gtk_window_system_open(int* argc, char*** argv, st
     return nullptr;
   }
   gtk_program_identity_after_init();
+#ifdef GDK_WINDOWING_X11
+  // Set after GDK's own, which it replaces.
+  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(&on_lost_display);
+#endif
   return std::make_unique<GtkWindowSystem>();
 }

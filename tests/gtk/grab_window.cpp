@@ -9,6 +9,8 @@
 //   zk-grab-window fullscreen WINDOW on|off
 //       asks the window manager to make the X window WINDOW fullscreen, or to end it, as its own
 //       keys or menu would (the window's program does not ask)
+//   zk-grab-window crop IN.png X Y WIDTH HEIGHT OUT.png
+//       the rectangle at (X, Y) of a picture, such as one part of a picture drawn headless
 //   zk-grab-window compare A.png B.png [DIFF.png]
 //       exit 0 when both have the same size and RGB values everywhere; otherwise exit 1 with the
 //       count and bounding box of the differing pixels, and DIFF.png (when given) showing them
@@ -234,6 +236,29 @@ int fullscreen(int argc, char** argv) {
   return EXIT_SAME;
 }
 
+int crop(int argc, char** argv) {
+  int x = 0, y = 0, width = 0, height = 0;
+  if (argc != 8 || !parse_int(argv[3], &x) || !parse_int(argv[4], &y) ||
+      !parse_int(argv[5], &width) || !parse_int(argv[6], &height) || width <= 0 || height <= 0 ||
+      x < 0 || y < 0) {
+    std::fprintf(stderr, "usage: zk-grab-window crop IN.png X Y WIDTH HEIGHT OUT.png\n");
+    return EXIT_USAGE;
+  }
+  GdkPixbuf* picture = load(argv[2]);
+  if (picture == nullptr) return EXIT_USAGE;
+  if (x + width > gdk_pixbuf_get_width(picture) || y + height > gdk_pixbuf_get_height(picture)) {
+    std::fprintf(stderr, "zk-grab-window: %dx%d at (%d, %d) is not inside %s\n", width, height, x,
+                 y, argv[2]);
+    g_object_unref(picture);
+    return EXIT_USAGE;
+  }
+  GdkPixbuf* part = gdk_pixbuf_new_subpixbuf(picture, x, y, width, height);
+  const bool saved = save_png(part, argv[7]);
+  g_object_unref(part);
+  g_object_unref(picture);
+  return saved ? EXIT_SAME : EXIT_USAGE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,11 +267,13 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "scale") == 0) return scale(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "black") == 0) return black(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "fullscreen") == 0) return fullscreen(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "crop") == 0) return crop(argc, argv);
   std::fprintf(stderr,
                "usage: zk-grab-window grab X Y WIDTH HEIGHT OUT.png\n"
                "       zk-grab-window scale IN.png FACTOR OUT.png\n"
                "       zk-grab-window black WIDTH HEIGHT OUT.png\n"
                "       zk-grab-window fullscreen WINDOW on|off\n"
+               "       zk-grab-window crop IN.png X Y WIDTH HEIGHT OUT.png\n"
                "       zk-grab-window compare A.png B.png [DIFF.png]\n");
   return EXIT_USAGE;
 }

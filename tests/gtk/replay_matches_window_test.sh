@@ -1,5 +1,6 @@
 # A game recorded in the real window with Ctrl+R plays back to the picture the window showed:
-# headless in zanto-replay with the calendar time the window saw, and in a new window with Ctrl+P.
+# headless in zanto-replay given the script alone (its companion gives the calendar time the
+# window saw), and in a new window with Ctrl+P.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 game="$ZK_BINARY_DIR/app/zanto-korvelim"
@@ -136,13 +137,19 @@ actual=$(grep -v '^VEXLO_PERIODIC([0-9]*);$' VEXLO.SCR)
 tail -n 1 VEXLO.SCR | grep -qx 'VEXLO_PERIODIC([0-9]*);' ||
   fail "the script does not end with the ticks after the last click"
 
-# --- the headless replay ends on the same picture
-"$replay" --time "$seed" --script VEXLO.SCR --frames frames >"$zk_work/replay.out" \
+# --- the companion says when the session started and what came before Ctrl+R
+[ -s VEXLO.SCR.session ] || fail "the recording left no VEXLO.SCR.session beside the script"
+grep -qx "start $seed" VEXLO.SCR.session ||
+  fail "the companion does not give the session's start $seed: $(head -n 3 VEXLO.SCR.session)"
+
+# --- the headless replay, given only the script, ends on the same picture
+"$replay" --script VEXLO.SCR --frames frames >"$zk_work/replay.out" \
   2>"$zk_work/replay.err" || fail "zanto-replay failed"
-# One frame after each scripted event: the whole script was played.
-events=$(awk -F'[()]' '/^VEXLO_PERIODIC/ {n += $2; next} {n += 1} END {print n}' VEXLO.SCR)
+# One frame after each event: those before the recording and the whole script.
+count_events() { awk -F'[()]' '/^VEXLO_PERIODIC/ {n += $2; next} /^VEXLO_/ {n += 1} END {print n + 0}'; }
+events=$(($(count_events <VEXLO.SCR) + $(sed -n '/^before$/,$p' VEXLO.SCR.session | count_events)))
 [ "$(ls frames | wc -l)" -eq "$events" ] ||
-  fail "zanto-replay framed $(ls frames | wc -l) events of the script's $events"
+  fail "zanto-replay framed $(ls frames | wc -l) events of the session's $events"
 last_frame=$(ls frames | sort | tail -n 1)
 same_picture "$zk_work/window.png" "frames/$last_frame" replay
 

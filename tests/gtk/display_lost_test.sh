@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The X server goes away under a running game: the game ends with status 1 and says so in one
+# line on standard error. The test runs its own server, whatever DISPLAY it was given, since it
+# kills it.
+set -u
+unset DISPLAY
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+game="$ZK_BINARY_DIR/app/zanto-korvelim"
+[ -x "$game" ] || fail "no $game"
+zk_start_display
+[ -n "$zk_xvfb_pid" ] || fail "no server of this test's own"
+
+(cd "$zk_work" && exec "$game") >"$zk_work/game.out" 2>"$zk_work/game.err" &
+zk_program_pid=$!
+wait_for 10 has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\""
+sleep 0.5
+kill "$zk_xvfb_pid"
+wait "$zk_xvfb_pid" 2>/dev/null
+zk_xvfb_pid=""
+zk_wait_exit 10 "zanto-korvelim after its display went"
+[ "$zk_status" -eq 1 ] || fail "zanto-korvelim ended with status $zk_status, not 1"
+expected="zanto-korvelim: lost the connection to the display $DISPLAY"
+[ "$(cat "$zk_work/game.err")" = "$expected" ] ||
+  fail "standard error is not the one line '$expected': $(head -c 300 "$zk_work/game.err")"
+echo "display lost test passed"

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The hall of fame in the real window, starting with an empty $XDG_DATA_HOME: a game played to
+# its end keeps its score; the program started again shows it under Options, High Scores, drawn
+# as the headless run draws the same table; and zanto-replay --verify-scores confirms its points
+# by replaying the session kept with it.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+game="$ZK_BINARY_DIR/app/zanto-korvelim"
+replay="$ZK_BINARY_DIR/tools/zanto-replay"
+grabber="$ZK_BINARY_DIR/tests/zk-grab-window"
+for program in "$game" "$replay" "$grabber"; do
+  [ -x "$program" ] || fail "no $program"
+done
+command -v faketime >/dev/null || fail "no faketime (Debian package faketime)"
+zk_start_display
+
+scores="$XDG_DATA_HOME/zanto-korvelim/scores"
+[ ! -e "$XDG_DATA_HOME" ] || fail "$XDG_DATA_HOME is not empty at the start"
+
+# The game over comes from a known game: the calendar clock frozen at the seed the script was
+# made for (only the calendar clock: GLib's timers keep real time).
+export TZ=UTC
+frozen='1970-01-01 00:12:57'
+preload=$(faketime -f "$frozen" printenv LD_PRELOAD) || fail "faketime gives no preload library"
+asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+run_dir="$zk_work/run"
+mkdir "$run_dir"
+cd "$run_dir" || fail "cannot enter $run_dir"
+cp "$ZK_SOURCE_DIR/tests/data/game_to_its_end.scr" VEXLO.SCR
+
+start_game() {
+  env LD_PRELOAD="$preload" FAKETIME="$frozen" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="$asan_options" "$game" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
+  zk_program_pid=$!
+  wait_for 15 has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
+  graphics=$(window_of "VEXLO Graphics")
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$graphics")"
+  menu_height=$((HEIGHT - 501))
+  area_x=$X
+  area_y=$((Y + menu_height))
+  xdotool windowfocus --sync "$graphics"
+}
+click() { xdotool mousemove --window "$graphics" "$1" $((menu_height + $2)) click 1; }
+quit_game() {
+  xdotool windowfocus --sync "$graphics"
+  xdotool key --delay 30 ctrl+q
+  zk_wait_exit 10 "zanto-korvelim ($1) after Ctrl+Q"
+  [ "$zk_status" -eq 0 ] || fail "zanto-korvelim ($1) ended with status $zk_status"
+}
+
+# --- a game to its end: the script plays it (Hard, level 15, shots until the city is gone)
+start_game play
+xdotool key --delay 30 ctrl+p
+wait_for 240 test -s "$scores" || fail "no score was kept in $scores after the game's end"
+quit_game play
+grep -qx 'points 1290' "$scores" || fail "the kept entry is not the game's 1290 points: $(head -n 8 "$scores")"
+[ "$(grep -c '^entry$' "$scores")" -eq 1 ] || fail "more than the one entry kept"
+
+# --- the proof: the session kept with the entry replays to the same points
+"$replay" --verify-scores "$scores" >"$zk_work/verify.out" 2>"$zk_work/verify.err" ||
+  fail "zanto-replay --verify-scores did not confirm the entry: $(cat "$zk_work/verify.out")"
+grep -q 'points kept 1290, level 15.*points reached 1290, level 15: confirmed' "$zk_work/verify.out" ||
+  fail "the proof does not say the points agree: $(cat "$zk_work/verify.out")"
+
+# --- started again: Options, High Scores shows the entry
+# The same table drawn headless: the High Scores panel from (-100, 100) to (100, -100).
+cp "$scores" "$zk_work/scores-copy"
+printf 'VEXLO_PERIODIC(120);\nVEXLO_MOUSE(0, -110);\nVEXLO_PERIODIC(3);\nVEXLO_MOUSE(-99, 233);\nVEXLO_MOUSE(-99, 140);\n' \
+  >"$zk_work/high-scores.scr"
+"$replay" --time 777 --script "$zk_work/high-scores.scr" --scores "$zk_work/scores-copy" \
+  --png "$zk_work/high-scores-replay.png" --trace "$zk_work/high-scores.trace" \
+  >"$zk_work/hs-replay.out" 2>"$zk_work/hs-replay.err" || fail "zanto-replay of the High Scores failed"
+grep -qxF 'text 1 -60 60 12 "points: 1290"' "$zk_work/high-scores.trace" ||
+  fail "the headless High Scores window does not show the entry"
+"$grabber" crop "$zk_work/high-scores-replay.png" 200 150 201 201 "$zk_work/panel-replay.png" ||
+  fail "cannot crop the headless picture"
+
+rm VEXLO.SCR
+start_game again
+# The title stands after 97 ticks (some 10 s); PLAY GAME answers only then, so it is clicked until
+# the Options menu it leads to opens.
+shown=0
+for _ in $(seq 1 40); do
+  sleep 0.5
+  click 300 360 # PLAY GAME at kit (0, -110)
+  sleep 0.3
+  click 201 17 # Options at kit (-99, 233)
+  sleep 0.3
+  click 201 110 # High Scores at kit (-99, 140)
+  sleep 0.5
+  xdotool mousemove 1270 1015
+  "$grabber" grab $((area_x + 200)) $((area_y + 150)) 201 201 "$zk_work/panel-window.png" >/dev/null ||
+    fail "cannot grab the screen"
+  if "$grabber" compare "$zk_work/panel-window.png" "$zk_work/panel-replay.png" >/dev/null; then
+    shown=1
+    break
+  fi
+done
+if [ "$shown" -ne 1 ]; then
+  keep_dir="$ZK_BINARY_DIR/Testing/hall_of_fame_window"
+  mkdir -p "$keep_dir"
+  cp "$zk_work/panel-window.png" "$zk_work/panel-replay.png" "$scores" "$keep_dir/"
+  fail "the window's High Scores is not the kept table (pictures in $keep_dir): $("$grabber" compare "$zk_work/panel-window.png" "$zk_work/panel-replay.png")"
+fi
+quit_game again
+[ ! -s "$zk_work/play.err" ] || fail "standard error of the game: $(head -c 300 "$zk_work/play.err")"
+echo "hall of fame window test passed"
