@@ -48,9 +48,9 @@ struct HallOfFameOutcome {
 // version's, leaves the table empty and the file untouched, and is not written this session.
 HallOfFameOutcome hall_of_fame_load(const std::string& path, int64_t now,
                                     std::vector<HallOfFameEntry>* entries);
-// Under the lock (on the file's directory): re-reads the file, places the entry in what it holds now (another
-// game may have added its own), and writes the result whole beside it and renames it into place.
-// *entries becomes the table as written. The directory is made when missing.
+// Under the lock (on the file's directory): re-reads the file, places the entry in what it holds
+// now (another game may have added its own), and writes the result whole beside it and renames it
+// into place. *entries becomes the table as written. The directory is made when missing.
 HallOfFameOutcome hall_of_fame_record(const std::string& path, int64_t now,
                                       const HallOfFameEntry& entry,
                                       std::vector<HallOfFameEntry>* entries);

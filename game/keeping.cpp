@@ -55,6 +55,24 @@ const char* difficulty_word(int32_t building_count) {
   }
 }
 
+// The game's own choices of its command line, kept in the note beside the settings: a session
+// recorded with them replays only with them (P pauses, the intro runs longer).
+struct NoteChoice {
+  const char* pair;
+  int32_t Game::*field;
+};
+constexpr NoteChoice NOTE_CHOICES[] = {
+    {"pause-key=on", &Game::pause_key},
+    {"reduce-flashing=on", &Game::reduce_flashing},
+};
+
+bool note_has(const std::string& note, const char* pair) {
+  const std::string word = std::string(" ") + pair;
+  const size_t at = note.find(word);
+  return at != std::string::npos &&
+         (at + word.size() == note.size() || note[at + word.size()] == ' ');
+}
+
 void show_table(Game& g, const std::vector<HallOfFameEntry>& table) {
   // The game's table is kept lowest first: the best is entry 9.
   for (int32_t k = 0; k < HIGH_SCORE_COUNT; ++k) g.high_scores[k] = HighScore();
@@ -123,8 +141,13 @@ void keeping_start(Game& g) {
   }
   k.settings_active = replayed || !k.settings_path.empty();
   if (k.settings_active) settings_apply(settings, g);
+  std::string note = settings_to_note(settings_of(g));
+  for (const NoteChoice& choice : NOTE_CHOICES) {
+    if (replayed && note_has(vexlo_session_note(), choice.pair)) g.*choice.field = 1;
+    if (g.*choice.field == 1) note += std::string(" ") + choice.pair;
+  }
   // Kept with the session and every recording made in it, so that their replays start alike.
-  vexlo_set_session_note(settings_to_note(settings_of(g)).c_str());
+  vexlo_set_session_note(note.c_str());
 
   if (!k.scores_path.empty()) {
     const HallOfFameOutcome outcome = hall_of_fame_load(k.scores_path, vexlo_time(), &k.table);

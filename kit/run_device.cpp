@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "kit/script.h"
+#include "kit/session_record.h"
 #include "kit/vexlo_state.h"
 #include "kit/window_sizes.h"
 
@@ -157,6 +158,9 @@ void RunDevice::on_wait_begin(void* context) {
   if (device.waits_ == 1 && !device.options_.script.empty()) {
     // As if the Run menu's Playback had been chosen just before the first wait.
     vexlo_host_set_script_path(device.options_.script.c_str());
+    // A recording's companion gave the events before it: they play first.
+    if (FILE* joined = vexlo_session_joined_script(device.options_.script))
+      vexlo_script_use_reader(joined);
     vexlo_script_toggle_playback();
   }
   if (device.sink_ != nullptr) {

@@ -1,6 +1,7 @@
 // The session record and the companion file of a script.
 #include "kit/session_record.h"
 
+#include <sys/stat.h>
 #include <vexlo/vexlo.h>
 
 #include <cerrno>
@@ -179,6 +180,41 @@ bool vexlo_companion_read(const std::string& script_path, const std::string& scr
   }
   *c = read;
   return true;
+}
+
+RunOptions vexlo_session_take_companion(const RunOptions& options) {
+  vexlo_state.run_script_before.clear();
+  if (options.script.empty()) return options;
+  struct stat info;
+  if (stat(vexlo_companion_path(options.script).c_str(), &info) != 0) return options;
+  std::string bytes;
+  vexlo_session_companion companion;
+  if (!read_whole(options.script, &bytes) ||
+      !vexlo_companion_read(options.script, bytes, &companion)) {
+    return options;
+  }
+  RunOptions run = options;
+  run.time = companion.start_time;
+  vexlo_state.session.note = companion.note;
+  vexlo_state.run_script_before = companion.before;
+  return run;
+}
+
+FILE* vexlo_session_joined_script(const std::string& script_path) {
+  const std::string& before = vexlo_state.run_script_before;
+  if (before.empty()) return nullptr;
+  std::string bytes;
+  FILE* joined = std::tmpfile();
+  // Should any of it fail, the script plays alone, as a script without a companion does.
+  if (joined == nullptr || !read_whole(script_path, &bytes) ||
+      std::fwrite(before.data(), 1, before.size(), joined) != before.size() ||
+      std::fwrite(bytes.data(), 1, bytes.size(), joined) != bytes.size() ||
+      std::fflush(joined) != 0) {
+    if (joined != nullptr) std::fclose(joined);
+    return nullptr;
+  }
+  std::rewind(joined);
+  return joined;
 }
 
 int64_t vexlo_session_start_time(void) {

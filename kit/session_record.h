@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/run_options.h"
+
 enum : int64_t {
   // Bytes of script lines a session keeps: a click a second for a day is under 2 MB.
   VEXLO_SESSION_LIMIT = 16 * 1024 * 1024
@@ -48,6 +50,15 @@ std::string vexlo_companion_path(const std::string& script_path);
 // Writes the companion whole and renames it into place; false with the reason.
 bool vexlo_companion_write(const std::string& script_path, const vexlo_session_companion& c,
                            std::string* reason);
+// A headless run of a script whose companion matches it starts as the recorded session did: the
+// returned options carry the session's start time, the session's note is the recorded one, and
+// the events before the script are kept for the run's playback (vexlo_session_joined_script).
+// Any other run's options come back as they were.
+RunOptions vexlo_session_take_companion(const RunOptions& options);
+// At the run's first wait: a reader of the events before the script followed by the script, or
+// null when there were none (the kit then opens the script itself).
+FILE* vexlo_session_joined_script(const std::string& script_path);
+
 // Reads the companion of a script whose bytes are given. False when there is none, it cannot be
 // read, or it describes another script (a later recording replaced the script, not it).
 bool vexlo_companion_read(const std::string& script_path, const std::string& script_bytes,

@@ -104,6 +104,8 @@ struct vexlo_state_record {
   bool script_file_created = false;  // the recorder made the file: removed if nothing is written
   int64_t script_file_end = -1;      // bytes of whole lines recorded; -1 before the first write
   std::string script_path = "VEXLO.SCR";
+  // A headless run's events before its script, from the script's companion.
+  std::string run_script_before;
   // What the companion of the script being recorded will say (kit/session_record.h).
   vexlo_session_companion recording_session;
 

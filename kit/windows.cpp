@@ -171,12 +171,14 @@ std::unique_ptr<WindowSystem> open_display(std::string* error) {
 std::unique_ptr<WindowSystem> open_run_device(std::string* error) {
   vexlo_state_record& s = vexlo_state;
   if (s.chosen_window_system == VEXLO_HOST_SIMULATED_WINDOWS)
-    return std::make_unique<RunDevice>(s.chosen_run, s.chosen_run_sink);
+    return std::make_unique<RunDevice>(vexlo_session_take_companion(s.chosen_run),
+                                       s.chosen_run_sink);
   RunOptions options;
   if (run_options_from_environment(&options, error) != RUN_ENVIRONMENT_RUN) return nullptr;
   std::unique_ptr<RunSink> channel;
   if (!run_channel_from_environment(&channel, error)) return nullptr;
-  return std::make_unique<RunDevice>(options, nullptr, std::move(channel));
+  return std::make_unique<RunDevice>(vexlo_session_take_companion(options), nullptr,
+                                     std::move(channel));
 }
 
 // The window systems start-up can open; the real one unless the host or the environment of

@@ -66,80 +66,80 @@ struct RunValueType<RUN_VALUE_FLAG> {
       "let P pause and resume the game, as on real windows (for their recordings)")         \
   ROW(reduce_flashing, "reduce-flashing", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_THE_GAME, \
       "show the intro's flashes at most 3 a second, dimmed; a click skips the intro")       \
-  ROW(scores, "scores", "FILE", RUN_VALUE_PATH, "", RUN_FOR_THE_GAME,
-      "keep the high scores in FILE: read at the start, written at a game over") \
-  ROW(settings, "settings", "FILE", RUN_VALUE_PATH, "", RUN_FOR_THE_GAME,
-      "start with the settings in FILE, and write them there when they change") \
-  ROW(verify_scores, "verify-scores", "FILE", RUN_VALUE_PATH, "", RUN_FOR_THE_GAME,
+  ROW(scores, "scores", "FILE", RUN_VALUE_PATH, "", RUN_FOR_THE_GAME,                       \
+      "keep the high scores in FILE: read at the start, written at a game over")            \
+  ROW(settings, "settings", "FILE", RUN_VALUE_PATH, "", RUN_FOR_THE_GAME,                   \
+      "start with the settings in FILE, and write them there when they change")             \
+  ROW(verify_scores, "verify-scores", "FILE", RUN_VALUE_PATH, "", RUN_FOR_THE_GAME,         \
       "replay the session of every entry of the high scores FILE and compare points")
 
 struct RunOptions {
 #define RUN_OPTION_FIELD(field, name, value_name, kind, fallback, scope, help) \
   RunValueType<kind>::type field = fallback;
-        RUN_OPTION_ROWS(RUN_OPTION_FIELD)
+  RUN_OPTION_ROWS(RUN_OPTION_FIELD)
 #undef RUN_OPTION_FIELD
-      };
+};
 
-      struct RunOptionRow {
-        const char* name;        // without the leading "--"
-        const char* value_name;  // nullptr for a flag
-        RunValueKind kind;
-        RunOptionScope scope;
-        const char* help;  // one line for --help, which adds a number's default
-        // Takes a value from its text: false when the text is not one of its kind.
-        bool (*take)(RunOptions& options, const char* text);
-        // The value as its text; "" for an unset path or flag.
-        std::string (*text)(const RunOptions& options);
-      };
+struct RunOptionRow {
+  const char* name;        // without the leading "--"
+  const char* value_name;  // nullptr for a flag
+  RunValueKind kind;
+  RunOptionScope scope;
+  const char* help;  // one line for --help, which adds a number's default
+  // Takes a value from its text: false when the text is not one of its kind.
+  bool (*take)(RunOptions& options, const char* text);
+  // The value as its text; "" for an unset path or flag.
+  std::string (*text)(const RunOptions& options);
+};
 
-      // The tools' exit statuses besides the command line's COMMAND_LINE_EXIT_USAGE (2), which is
-      // also theirs for a file of the run that cannot be had.
-      enum {
-        RUN_EXIT_OK = 0,
-        RUN_EXIT_WRITE_FAILED = 1,
-      };
+// The tools' exit statuses besides the command line's COMMAND_LINE_EXIT_USAGE (2), which is
+// also theirs for a file of the run that cannot be had.
+enum {
+  RUN_EXIT_OK = 0,
+  RUN_EXIT_WRITE_FAILED = 1,
+};
 
-      extern const RunOptionRow RUN_OPTION_TABLE[];
-      extern const int RUN_OPTION_COUNT;
+extern const RunOptionRow RUN_OPTION_TABLE[];
+extern const int RUN_OPTION_COUNT;
 
-      // The variable that carries the option to a program started by vexlo-run.
-      std::string run_option_variable(const RunOptionRow& row);
-      // The variable vexlo-run sets, and the kit's start-up reads, to ask for the headless run.
-      inline constexpr const char* RUN_WINDOW_SYSTEM_VARIABLE = "VEXLO_WINDOW_SYSTEM";
-      inline constexpr const char* RUN_WINDOW_SYSTEM_VALUE = "simulated";
+// The variable that carries the option to a program started by vexlo-run.
+std::string run_option_variable(const RunOptionRow& row);
+// The variable vexlo-run sets, and the kit's start-up reads, to ask for the headless run.
+inline constexpr const char* RUN_WINDOW_SYSTEM_VARIABLE = "VEXLO_WINDOW_SYSTEM";
+inline constexpr const char* RUN_WINDOW_SYSTEM_VALUE = "simulated";
 
-      // The reason a value was refused, after its name: "needs a whole number of seconds, not
-      // soon".
-      std::string run_option_refusal(const RunOptionRow& row, const char* text);
+// The reason a value was refused, after its name: "needs a whole number of seconds, not
+// soon".
+std::string run_option_refusal(const RunOptionRow& row, const char* text);
 
-      // Parses a tool's command line: the options of the scope (the game's runner takes every
-      // option, vexlo-run those for every program), --help and --version. With operands_end_options
-      // the first argument that is not an option ends them (vexlo-run's PROGRAM [ARGS...]), and the
-      // operands are returned. Returns -1 when the tool goes on, otherwise the status its main
-      // returns at once (0 after --help or --version, 2 with one line on standard error).
-      struct RunCommandLine {
-        const char* program;   // the tool's name, as messages start with it
-        const char* operands;  // in the usage line after [OPTION]...
-        const char* summary;   // under the usage line
-        RunOptionScope scope;
-        bool operands_end_options;
-      };
-      int run_options_from_command_line(const RunCommandLine& tool, int argc, char** argv,
-                                        RunOptions* options, std::vector<const char*>* operands);
+// Parses a tool's command line: the options of the scope (the game's runner takes every
+// option, vexlo-run those for every program), --help and --version. With operands_end_options
+// the first argument that is not an option ends them (vexlo-run's PROGRAM [ARGS...]), and the
+// operands are returned. Returns -1 when the tool goes on, otherwise the status its main
+// returns at once (0 after --help or --version, 2 with one line on standard error).
+struct RunCommandLine {
+  const char* program;   // the tool's name, as messages start with it
+  const char* operands;  // in the usage line after [OPTION]...
+  const char* summary;   // under the usage line
+  RunOptionScope scope;
+  bool operands_end_options;
+};
+int run_options_from_command_line(const RunCommandLine& tool, int argc, char** argv,
+                                  RunOptions* options, std::vector<const char*>* operands);
 
-      // Describes the run in the environment for a program about to be started: every option for
-      // every program set, or removed when it has its default, so that an outer run's values do not
-      // leak into this one.
-      void run_options_to_environment(const RunOptions& options);
+// Describes the run in the environment for a program about to be started: every option for
+// every program set, or removed when it has its default, so that an outer run's values do not
+// leak into this one.
+void run_options_to_environment(const RunOptions& options);
 
-      // Whether the environment asks for the headless run (vexlo-run started this program).
-      bool run_options_described_in_environment();
+// Whether the environment asks for the headless run (vexlo-run started this program).
+bool run_options_described_in_environment();
 
-      enum RunEnvironment {
-        RUN_ENVIRONMENT_NONE,     // no run is described
-        RUN_ENVIRONMENT_RUN,      // *options holds it
-        RUN_ENVIRONMENT_INVALID,  // a variable holds no value of its kind: the reason in *error
-      };
-      // Reads the run vexlo-run described, and removes its variables, so that a program this one
-      // starts in turn is not part of the run.
-      RunEnvironment run_options_from_environment(RunOptions* options, std::string* error);
+enum RunEnvironment {
+  RUN_ENVIRONMENT_NONE,     // no run is described
+  RUN_ENVIRONMENT_RUN,      // *options holds it
+  RUN_ENVIRONMENT_INVALID,  // a variable holds no value of its kind: the reason in *error
+};
+// Reads the run vexlo-run described, and removes its variables, so that a program this one
+// starts in turn is not part of the run.
+RunEnvironment run_options_from_environment(RunOptions* options, std::string* error);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The X server goes away under a running game: the game ends with status 1 and says so in one
-# line on standard error. The test runs its own server, whatever DISPLAY it was given, since it
-# kills it.
+# line on standard error. The test starts a server of its own to kill, rather than the one its
+# set-up gave it.
 set -u
-unset DISPLAY
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+unset ZK_TEST_DISPLAY
 game="$ZK_BINARY_DIR/app/zanto-korvelim"
 [ -x "$game" ] || fail "no $game"
 zk_start_display

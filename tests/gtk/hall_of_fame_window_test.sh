@@ -34,8 +34,8 @@ start_game() {
   zk_program_pid=$!
   wait_for 15 has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
   graphics=$(window_of "VEXLO Graphics")
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$graphics")"
+  local X Y WIDTH HEIGHT
+  client_area "$graphics"
   menu_height=$((HEIGHT - 501))
   area_x=$X
   area_y=$((Y + menu_height))
