@@ -4,9 +4,10 @@
 
 zk_program_pid=""
 zk_work="$(mktemp -d)"
-# The game keeps its hall of fame and settings under these: never the home of whoever runs the
-# tests.
+# The game keeps its hall of fame and settings under these (and the sound server its own
+# configuration): never the home of whoever runs the tests.
 export XDG_DATA_HOME="$zk_work/xdg-data" XDG_CONFIG_HOME="$zk_work/xdg-config"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 zk_cleanup() {
   [ -n "$zk_program_pid" ] && kill "$zk_program_pid" 2>/dev/null

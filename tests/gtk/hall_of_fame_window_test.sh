@@ -15,7 +15,7 @@ command -v faketime >/dev/null || fail "no faketime (Debian package faketime)"
 zk_start_display
 
 scores="$XDG_DATA_HOME/zanto-korvelim/scores"
-[ ! -e "$XDG_DATA_HOME" ] || fail "$XDG_DATA_HOME is not empty at the start"
+[ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "$XDG_DATA_HOME is not empty at the start"
 
 # The game over comes from a known game: the calendar clock frozen at the seed the script was
 # made for (only the calendar clock: GLib's timers keep real time).

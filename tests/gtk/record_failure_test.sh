@@ -24,7 +24,13 @@ run_case() {
   local name="$1" reason="$2"
   shift 2
   local dir="$zk_work/$name"
-  (cd "$dir" && exec "$@" "$game") >"$zk_work/$name.out" 2>"$zk_work/$name.err" &
+  # Each case's user keeps its own configuration (the sound server makes one): directories of
+  # its own, which another user's run cannot have taken.
+  local xdg="$zk_work/$name-xdg"
+  mkdir -p "$xdg/data" "$xdg/config"
+  chmod 1777 "$xdg/data" "$xdg/config"
+  (cd "$dir" && XDG_DATA_HOME="$xdg/data" XDG_CONFIG_HOME="$xdg/config" exec "$@" "$game") \
+    >"$zk_work/$name.out" 2>"$zk_work/$name.err" &
   zk_program_pid=$!
   wait_for 10 has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
   local graphics
@@ -33,6 +39,10 @@ run_case() {
   local line="zanto-korvelim: Cannot open script file VEXLO.SCR for writing: $reason"
   xdotool key --delay 30 ctrl+r
   wait_for 5 grep -qxF "$line" "$zk_work/$name.err" || fail "$name: no line '$line' after Ctrl+R"
+  # The failure has opened the text window with its message; the keys go to the graphics window
+  # again.
+  wait_for 5 has_window "VEXLO Text" || fail "$name: the text window did not open with the message"
+  xdotool windowfocus --sync "$graphics"
   xdotool key --delay 30 ctrl+r
   wait_for 5 test "$(grep -cxF "$line" "$zk_work/$name.err")" -eq 2 ||
     fail "$name: a second Ctrl+R did not try again (was a recording on?)"

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# zanto-replay --scores and --verify-scores: a game played to its end keeps its entry, the next
+# run's High Scores window shows it, the proof confirms it and refuses an edited one; a run
+# without --scores keeps nothing.
+set -u
+
+replay="${ZK_BINARY_DIR:?}/tools/zanto-replay"
+game_script="${ZK_SOURCE_DIR:?}/tests/data/game_to_its_end.scr"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Any default place the game might fall back on lies in the work directory.
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+mkdir "$HOME"
+
+# --- a run without --scores keeps nothing
+"$replay" --time 777 --script "$game_script" >/dev/null 2>&1 || fail "the game's run failed"
+[ -z "$(ls -A "$HOME")" ] && [ ! -e "$XDG_DATA_HOME" ] && [ ! -e "$XDG_CONFIG_HOME" ] ||
+  fail "a run without --scores or --settings wrote files of the player's"
+
+# --- played to its end with --scores: the entry is kept
+scores="$work/kept/scores"
+"$replay" --time 777 --script "$game_script" --scores "$scores" >"$work/run.out" 2>&1 ||
+  fail "the game's run with --scores failed: $(cat "$work/run.out")"
+[ "$(grep -c '^entry$' "$scores")" -eq 1 ] || fail "not one entry kept: $(cat "$scores")"
+grep -qx 'points 1290' "$scores" || fail "the entry does not keep the game's 1290 points"
+grep -qx 'difficulty hard' "$scores" || fail "the entry does not keep the difficulty"
+
+# --- the next run's High Scores window shows it
+printf 'VEXLO_PERIODIC(98);\nVEXLO_MOUSE(0, -110);\nVEXLO_PERIODIC(2);\nVEXLO_MOUSE(-99, 233);\nVEXLO_MOUSE(-99, 140);\n' \
+  >"$work/high-scores.scr"
+"$replay" --time 5 --script "$work/high-scores.scr" --scores "$scores" --trace "$work/hs.trace" \
+  >/dev/null 2>&1 || fail "the High Scores run failed"
+grep -qxF 'text 1 -60 60 12 "points: 1290"' "$work/hs.trace" &&
+  grep -qxF 'text 1 20 60 12 "level: 15"' "$work/hs.trace" ||
+  fail "the High Scores window does not show the kept entry on its first row"
+
+# --- the proof
+"$replay" --verify-scores "$scores" >"$work/verify.out" 2>"$work/verify.err"
+status=$?
+[ "$status" -eq 0 ] || fail "--verify-scores of the game's own table: exit $status, expected 0"
+grep -q '^entry 1: points kept 1290, level 15, hard, .*points reached 1290, level 15: confirmed$' \
+  "$work/verify.out" || fail "the proof does not confirm the entry: $(cat "$work/verify.out")"
+[ ! -s "$work/verify.err" ] || fail "the proof wrote to standard error: $(cat "$work/verify.err")"
+
+sed 's/^points 1290$/points 1300/' "$scores" >"$work/edited"
+"$replay" --verify-scores "$work/edited" >"$work/verify.out" 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "--verify-scores of an edited score: exit $status, expected 1"
+grep -q 'points kept 1300.*points reached 1290, level 15: DIFFERENT$' "$work/verify.out" ||
+  fail "the proof does not show the edited entry: $(cat "$work/verify.out")"
+
+# An entry's session cut short reaches no game over.
+awk '/^events / {print "events 2"; n = 2; next} n > 0 {n--; print; next} /^VEXLO_/ {next} {print}' \
+  "$scores" >"$work/cut"
+"$replay" --verify-scores "$work/cut" >"$work/verify.out" 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "--verify-scores of a session cut short: exit $status, expected 1"
+grep -q 'the replay reached no game over: not proven$' "$work/verify.out" ||
+  fail "the proof does not say the game over is missing: $(cat "$work/verify.out")"
+
+# Not a table, or with other options: refused before anything is replayed.
+printf 'hello\n' >"$work/not-scores"
+"$replay" --verify-scores "$work/not-scores" >/dev/null 2>"$work/verify.err"
+status=$?
+[ "$status" -eq 2 ] || fail "--verify-scores of a file that is no table: exit $status, expected 2"
+[ "$(cat "$work/verify.err")" = "zanto-replay: $work/not-scores is not a table of high scores" ] ||
+  fail "not the one line for a file that is no table: $(cat "$work/verify.err")"
+"$replay" --verify-scores "$scores" --png "$work/x.png" >/dev/null 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "--verify-scores with --png: exit $status, expected 2"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "kept scores checks passed"
