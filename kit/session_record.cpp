@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "kit/input.h"
 #include "kit/vexlo_state.h"
 #include "platform/output_file.h"
 
@@ -98,12 +99,20 @@ void vexlo_session_add_event(int32_t kind, int32_t x, int32_t y, char key) {
     ++s.periodic_run;
     return;
   }
-  if (kind != VEXLO_MOUSE && kind != VEXLO_KBD) return;
+  char further[64];
+  const char* line = kind == VEXLO_MOUSE || kind == VEXLO_KBD
+                         ? ""
+                         : vexlo_input_script_line(kind, further, sizeof further);
+  // A quit, or nothing the script format knows: no line.
+  if (line == nullptr || kind == VEXLO_QUIT) return;
   settle_run(s);
   if (kind == VEXLO_MOUSE) {
     append_line(s.lines, "VEXLO_MOUSE(%d, %d);\n", x, y);
-  } else {
+  } else if (kind == VEXLO_KBD) {
     append_line(s.lines, "VEXLO_KBD(%d);\n", static_cast<int>(static_cast<signed char>(key)));
+  } else {
+    // The further kinds a program asked for, in the recorder's own lines.
+    s.lines += line;
   }
   check_limit(s);
 }

@@ -72,6 +72,14 @@ TEST(SessionRecord, KeepsEveryReturnedEventWithRunsOfTicksAsOneLine) {
             "VEXLO_PERIODIC(2);\n");
 }
 
+TEST(SessionRecord, KeepsTheFurtherKindsAProgramAskedForInTheRecordersLines) {
+  KitSession kit;
+  vexlo_enable_input(VEXLO_INPUT_MOUSE_MOTION);
+  kit.sim().move_pointer(310, 240);  // kit (10, 10)
+  EXPECT_EQ(vexlo_next_event(nullptr, nullptr, nullptr), VEXLO_MOUSE_MOVE);
+  EXPECT_EQ(session_events(), "VEXLO_INPUT_MOVE(10, 10);\n");
+}
+
 TEST(SessionRecord, CopiesAsMuchAsTheBufferHoldsAndSaysTheWholeLength) {
   KitSession kit;
   kit.sim().click(300, 250);
