@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vexlo/vexlo.h>
+#include <vexlo/vexlo_host.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include "game/keeping.h"
-#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/png_writer.h"
 #include "platform/surface.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <vexlo/vexlo.h>
+#include <vexlo/vexlo_host.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,6 @@
 
 #include "game/game.h"
 #include "game/keeping.h"
-#include "kit/vexlo_host.h"
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"
