@@ -39,10 +39,13 @@ run_case() {
   local line="zanto-korvelim: Cannot open script file VEXLO.SCR for writing: $reason"
   xdotool key --delay 30 ctrl+r
   wait_for 5 grep -qxF "$line" "$zk_work/$name.err" || fail "$name: no line '$line' after Ctrl+R"
-  # The failure has opened the text window with its message; the keys go to the graphics window
-  # again.
+  # The failure has opened the text window with its message. The keys go to the graphics window
+  # again, once the new window has settled: a focus moving in the middle of Ctrl+R would release
+  # the Ctrl the graphics window saw go down.
   wait_for 5 has_window "VEXLO Text" || fail "$name: the text window did not open with the message"
+  sleep 0.5
   xdotool windowfocus --sync "$graphics"
+  wait_for 5 test "$(xdotool getwindowfocus)" = "$graphics" || fail "$name: no focus for the keys"
   xdotool key --delay 30 ctrl+r
   wait_for 5 test "$(grep -cxF "$line" "$zk_work/$name.err")" -eq 2 ||
     fail "$name: a second Ctrl+R did not try again (was a recording on?)"
