@@ -411,3 +411,27 @@ test('the fullscreen button shows the picture at the largest whole factor, centr
   assert.ok((await counters(page)).presents - halted.presents >= 5, 'the game did not run again when its tab came back');
   await page.close();
 });
+
+test('a browser set to reduce motion, or ?arg=--reduce-flashing, gets the intro a click skips to the title', { timeout: 60000 }, async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-flashing-'));
+  fs.writeFileSync(path.join(work, 'title.scr'), 'VEXLO_PERIODIC(120);\n');
+  replayPicture(['--script', path.join(work, 'title.scr'), '--png', path.join(work, 'title.png')]);
+  const title = readPng(path.join(work, 'title.png'));
+  for (const setUp of ['reduced motion', 'arg']) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1300, height: 1200 });
+    if (setUp === 'reduced motion') await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await page.goto(`${base}/?time=${TIME}${setUp === 'arg' ? '&arg=--reduce-flashing' : ''}`);
+    await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+    await click(page, 300, 250);
+    // The title stands at once, not after the ten seconds of its intro.
+    assert.ok(await waitForPicture(page, title.rgba, 3), `${setUp}: a click did not skip the intro`);
+    await page.close();
+  }
+  const plain = await openPage(`time=${TIME}`);
+  await click(plain, 300, 250);
+  await sleep(2000);
+  assert.ok(differingPixels(await picture(plain), title.rgba) > 0, 'without the setting a click skipped the intro');
+  await plain.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});

@@ -72,6 +72,15 @@
   };
 
   const params = new URLSearchParams(location.search);
+  // The program's command line: what the browser's reduced-motion setting asks for, then each
+  // ?arg= of the address, in order.
+  const programArguments = [];
+  const reducedMotion = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  if (reducedMotion) programArguments.push(...(Module.zkReducedMotionArguments || []));
+  for (const argument of params.getAll('arg')) {
+    if (!programArguments.includes(argument)) programArguments.push(argument);
+  }
+  Module.arguments = programArguments;
   const timeParam = params.get('time');
   const fixedTime = timeParam !== null && /^-?\d+$/.test(timeParam) ? Number(timeParam) : null;
   const startMs = performance.now();
