@@ -336,6 +336,21 @@ TEST_P(RecordingCaseTest, MakesAndRemovesOnlyItsOwnFile) {
 INSTANTIATE_TEST_SUITE_P(Steps, RecordingCaseTest, ::testing::ValuesIn(RECORDING_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- a script's name with control bytes: the message stays one line ---
+
+TEST_F(ScriptFileTest, ScriptNameWithControlBytesIsEscapedInItsMessage) {
+  vexlo_state.script_path = "a\nb\x1b]0;x\x07.SCR";
+  testing::internal::CaptureStderr();
+  vexlo_run_command(VEXLO_CMD_PLAYBACK_SCRIPT);
+  vexlo_script_read_event();
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string shown = "a\\nb\\x1b]0;x\\x07.SCR";
+  EXPECT_EQ(stored_messages(),
+            (std::vector<std::string>{"Cannot open script file " + shown + " for reading\n"}));
+  EXPECT_EQ(err, stderr_line("Cannot open script file " + shown + " for reading",
+                             "No such file or directory"));
+}
+
 // --- a long run of blank lines: read over several waits, the user's commands between them ---
 
 TEST_F(ScriptFileTest, ALongRunOfBlankLinesIsReadOverSeveralWaits) {

@@ -69,11 +69,12 @@ bool check_script(const std::string& path, struct stat* info, std::string* error
   return false;
 }
 
-bool check_frames_directory(const std::string& path, std::string* error) {
+// Makes the directory when it is missing; *made then describes it.
+bool check_frames_directory(const std::string& path, struct stat* made, std::string* error) {
   const std::string name = escaped_for_message(path);
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT || mkdir(path.c_str(), 0777) != 0) {
+    if (errno != ENOENT || mkdir(path.c_str(), 0777) != 0 || stat(path.c_str(), made) != 0) {
       *error = "cannot write into " + name + ": " + reason();
       return false;
     }
@@ -153,7 +154,7 @@ bool RunFiles::open(const RunOptions& options, std::string* error) {
     return false;
   }
   // Last, as it may make the directory: a run refused for another file leaves none behind.
-  if (!options.frames.empty() && !check_frames_directory(options.frames, error)) {
+  if (!options.frames.empty() && !check_frames_directory(options.frames, &frames_made_, error)) {
     abandon();
     return false;
   }
@@ -271,6 +272,12 @@ void RunFiles::abandon() {
 
 bool RunFiles::abandon_unstarted(std::string* error) {
   abandon();
+  // The frames directory made for the run goes too, while it is still that directory and empty.
+  struct stat now;
+  if (frames_made_.st_ino != 0 && stat(options_.frames.c_str(), &now) == 0 &&
+      now.st_dev == frames_made_.st_dev && now.st_ino == frames_made_.st_ino) {
+    rmdir(options_.frames.c_str());
+  }
   for (const std::string* path :
        {&options_.trace, &options_.png, &options_.text_png, &options_.wav, &options_.frames}) {
     if (path->empty()) continue;

@@ -3,6 +3,8 @@
 // them over, the pictures written and everything put in place after it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,4 +57,5 @@ class RunFiles final : public RunSink {
   bool ended_ = false;
   Surface end_picture_;
   Surface end_text_window_;
+  struct stat frames_made_ = {};  // the frames directory, when this run made it
 };

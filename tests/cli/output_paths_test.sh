@@ -296,7 +296,8 @@ done
 # A program that never starts the kit ends no run: nothing is written, and that is a failure.
 dir="$work/no-kit"
 mkdir "$dir"
-for outputs in "--trace $dir/v.trace" "--png $dir/v.png --trace $dir/v.trace"; do
+for outputs in "--trace $dir/v.trace" "--png $dir/v.png --trace $dir/v.trace" \
+  "--trace $dir/v.trace --frames $dir/frames"; do
   # shellcheck disable=SC2086
   err="$("${ZK_BINARY_DIR}/tools/vexlo-run" $outputs -- true 2>&1 >/dev/null)"
   status=$?
