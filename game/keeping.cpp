@@ -56,14 +56,13 @@ const char* difficulty_word(int32_t building_count) {
 }
 
 // The game's own choices of its command line, kept in the note beside the settings: a session
-// recorded with them replays only with them (P pauses, the intro runs longer).
+// recorded with them replays only with them (P pauses). Reduced flashing is a setting.
 struct NoteChoice {
   const char* pair;
   int32_t Game::*field;
 };
 constexpr NoteChoice NOTE_CHOICES[] = {
     {"pause-key=on", &Game::pause_key},
-    {"reduce-flashing=on", &Game::reduce_flashing},
 };
 
 bool note_has(const std::string& note, const char* pair) {

@@ -24,6 +24,7 @@ constexpr SettingKey SETTING_KEYS[] = {
     {"lit-windows", &Settings::lit_windows, FLAG_WORDS, FLAG_VALUES, 2, 0, 0, false},
     {"truck-colour", &Settings::truck_colour, nullptr, nullptr, 0, 0, VEXLO_COLOUR_COUNT - 1, true},
     {"enemy-colour", &Settings::enemy_colour, nullptr, nullptr, 0, 0, VEXLO_COLOUR_COUNT - 1, true},
+    {"reduce-flashing", &Settings::reduce_flashing, FLAG_WORDS, FLAG_VALUES, 2, 0, 0, false},
 };
 
 constexpr const char* FILE_HEADER =
@@ -172,6 +173,7 @@ Settings settings_of(const Game& g) {
   s.lit_windows = g.lit_windows;
   s.truck_colour = g.truck_colour;
   s.enemy_colour = g.enemy_colour;
+  s.reduce_flashing = g.reduce_flashing;
   return s;
 }
 
@@ -183,4 +185,6 @@ void settings_apply(const Settings& settings, Game& g) {
   g.enemy_colour = settings.enemy_colour;
   g.new_game_truck_colour = settings.truck_colour;
   g.new_game_enemy_colour = settings.enemy_colour;
+  // Kept on, it adds to the command line; the command line's choice is kept in turn.
+  if (settings.reduce_flashing == 1) g.reduce_flashing = 1;
 }

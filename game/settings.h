@@ -20,6 +20,8 @@ struct Settings {
   int32_t lit_windows = 0;
   int32_t truck_colour = 19;  // forest green
   int32_t enemy_colour = 19;
+  // The intro's flashes held and dimmed: once asked for (--reduce-flashing), kept on.
+  int32_t reduce_flashing = 0;
   bool operator==(const Settings&) const = default;
 };
 

@@ -53,9 +53,11 @@ class SettingsRun : public ::testing::Test {
     fs::remove_all(dir);
   }
   // Runs the game headless on the script; settings and scores as named ("" for none).
-  void run(const std::string& script, const std::string& settings, const std::string& scores = "") {
+  void run(const std::string& script, const std::string& settings, const std::string& scores = "",
+           bool reduce_flashing = false) {
     write_text(dir / "run.scr", script);
     RunOptions options;
+    options.reduce_flashing = reduce_flashing;
     options.time = 777;
     options.script = (dir / "run.scr").string();
     options.settings = settings;
@@ -198,6 +200,23 @@ TEST_F(SettingsRun, ASettingChangedInTheGameIsWrittenAndOtherKeysSurvive) {
   run(PLAY_GAME, settings.string());
   EXPECT_EQ(game_record().night, 1);
   EXPECT_EQ(game_record().truck_colour, 20);
+}
+
+TEST_F(SettingsRun, ReducedFlashingOnceAskedForIsKeptUntilTheFileTurnsItOff) {
+  const fs::path settings = dir / "settings";
+  run(PLAY_GAME, settings.string(), "", true);
+  EXPECT_NE(read_text(settings).find("reduce-flashing = on\n"), std::string::npos)
+      << read_text(settings);
+  // The next session, started without the option, keeps it on.
+  run(PLAY_GAME, settings.string());
+  EXPECT_EQ(game_record().reduce_flashing, 1);
+  write_text(settings, "reduce-flashing = off\n");
+  run(PLAY_GAME, settings.string());
+  EXPECT_EQ(game_record().reduce_flashing, 0);
+  // The option wins over a kept off, and is kept in turn.
+  run(PLAY_GAME, settings.string(), "", true);
+  EXPECT_EQ(game_record().reduce_flashing, 1);
+  EXPECT_NE(read_text(settings).find("reduce-flashing = on\n"), std::string::npos);
 }
 
 TEST_F(SettingsRun, WithoutTheOptionsTheRunReadsAndWritesNothingOfThePlayers) {
