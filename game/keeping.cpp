@@ -21,6 +21,12 @@ void tell(const std::string& message) {
   vexlo_set_text_window_visible(1);
 }
 
+#ifdef __EMSCRIPTEN__
+// A page keeps its files in the browser's storage: the folder it runs in.
+std::string base_directory(const char*, const char*) {
+  return ".";
+}
+#else
 std::string home_directory() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') return home;
@@ -30,17 +36,11 @@ std::string home_directory() {
 
 // An XDG base directory: the variable when it holds an absolute path, else the default under home.
 std::string base_directory(const char* variable, const char* under_home) {
-#ifdef __EMSCRIPTEN__
-  // A page keeps its files in the browser's storage, the folder it runs in.
-  (void)variable;
-  (void)under_home;
-  return ".";
-#else
   const char* value = std::getenv(variable);
   if (value != nullptr && value[0] == '/') return value;
   return home_directory() + "/" + under_home;
-#endif
 }
+#endif
 
 const char* difficulty_word(int32_t building_count) {
   switch (building_count) {
