@@ -11,6 +11,38 @@
 #include "platform/platform_message.h"
 #include "platform/window_system.h"
 
+// The platform's key codes and input bits are the public ones: the kit hands them on as they are.
+constexpr bool same(int platform, int kit) {
+  return platform == kit;
+}
+static_assert(same(PLATFORM_KEY_BACKSPACE, VEXLO_KEY_BACKSPACE));
+static_assert(same(PLATFORM_KEY_TAB, VEXLO_KEY_TAB));
+static_assert(same(PLATFORM_KEY_RETURN, VEXLO_KEY_RETURN));
+static_assert(same(PLATFORM_KEY_SHIFT, VEXLO_KEY_SHIFT));
+static_assert(same(PLATFORM_KEY_CONTROL, VEXLO_KEY_CONTROL));
+static_assert(same(PLATFORM_KEY_ALT, VEXLO_KEY_ALT));
+static_assert(same(PLATFORM_KEY_ESCAPE, VEXLO_KEY_ESCAPE));
+static_assert(same(PLATFORM_KEY_SPACE, VEXLO_KEY_SPACE));
+static_assert(same(PLATFORM_KEY_DELETE, VEXLO_KEY_DELETE));
+static_assert(same(PLATFORM_KEY_LEFT, VEXLO_KEY_LEFT));
+static_assert(same(PLATFORM_KEY_UP, VEXLO_KEY_UP));
+static_assert(same(PLATFORM_KEY_RIGHT, VEXLO_KEY_RIGHT));
+static_assert(same(PLATFORM_KEY_DOWN, VEXLO_KEY_DOWN));
+static_assert(same(PLATFORM_KEY_INSERT, VEXLO_KEY_INSERT));
+static_assert(same(PLATFORM_KEY_HOME, VEXLO_KEY_HOME));
+static_assert(same(PLATFORM_KEY_END, VEXLO_KEY_END));
+static_assert(same(PLATFORM_KEY_PAGE_UP, VEXLO_KEY_PAGE_UP));
+static_assert(same(PLATFORM_KEY_PAGE_DOWN, VEXLO_KEY_PAGE_DOWN));
+static_assert(same(PLATFORM_KEY_CAPS_LOCK, VEXLO_KEY_CAPS_LOCK));
+static_assert(same(PLATFORM_KEY_SUPER, VEXLO_KEY_SUPER));
+static_assert(same(PLATFORM_KEY_MENU, VEXLO_KEY_MENU));
+static_assert(same(PLATFORM_KEY_F1, VEXLO_KEY_F1));
+static_assert(same(PLATFORM_KEY_F12, VEXLO_KEY_F12));
+static_assert(same(PLATFORM_INPUT_KEYS, VEXLO_INPUT_KEYS));
+static_assert(same(PLATFORM_INPUT_MOTION, VEXLO_INPUT_MOUSE_MOTION));
+static_assert(same(PLATFORM_INPUT_BUTTONS, VEXLO_INPUT_BUTTONS));
+static_assert(same(PLATFORM_INPUT_WHEEL, VEXLO_INPUT_WHEEL));
+
 namespace {
 
 constexpr int32_t PACE_MIN_MS = 10;

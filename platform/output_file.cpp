@@ -3,7 +3,6 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,7 +92,8 @@ void unregister_named_temp(int dir_fd, const std::string& name) {
 std::string random_temp_name() {
   static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[8];
-  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+  // getentropy rather than getrandom: the page's C library has only the former.
+  if (getentropy(bytes, sizeof bytes) != 0) {
     const long seed = random();
     for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> i);
   }

@@ -31,12 +31,43 @@ enum PlatformMessageKind {
   PLATFORM_MSG_WHEEL,        // a, b; c = notches, + up
 };
 
-// Key codes of key-down and key-up messages: the kit's public key codes (vexlo.h VEXLO_KEY_*):
-// a key with a character is its unshifted character (letters upper case), the others named.
+// Key codes of key-down and key-up messages, the same numbers as the kit's public key codes
+// (the kit checks it): a key with a character is its unshifted character (letters upper case),
+// the others are named here.
 enum PlatformKey {
-  PLATFORM_KEY_CONTROL = 0x11,
+  PLATFORM_KEY_BACKSPACE = 8,
+  PLATFORM_KEY_TAB = 9,
+  PLATFORM_KEY_RETURN = 13,
   PLATFORM_KEY_SHIFT = 0x10,
+  PLATFORM_KEY_CONTROL = 0x11,
+  PLATFORM_KEY_ALT = 0x12,
+  PLATFORM_KEY_ESCAPE = 27,
+  PLATFORM_KEY_SPACE = 32,
+  PLATFORM_KEY_DELETE = 127,
   PLATFORM_KEY_OTHER = 0xFF,  // a key the backend has no code for
+  PLATFORM_KEY_LEFT = 256,
+  PLATFORM_KEY_UP,
+  PLATFORM_KEY_RIGHT,
+  PLATFORM_KEY_DOWN,
+  PLATFORM_KEY_INSERT,
+  PLATFORM_KEY_HOME,
+  PLATFORM_KEY_END,
+  PLATFORM_KEY_PAGE_UP,
+  PLATFORM_KEY_PAGE_DOWN,
+  PLATFORM_KEY_CAPS_LOCK,
+  PLATFORM_KEY_SUPER,
+  PLATFORM_KEY_MENU,
+  PLATFORM_KEY_F1 = 272,  // F1..F12 are PLATFORM_KEY_F1 + 0..11
+  PLATFORM_KEY_F12 = 283,
+};
+
+// The further input the kit may ask a backend for (WindowSystem::set_input_wanted), the same
+// bits as the kit's public VEXLO_INPUT_*.
+enum PlatformInput {
+  PLATFORM_INPUT_KEYS = 1,
+  PLATFORM_INPUT_MOTION = 2,
+  PLATFORM_INPUT_BUTTONS = 4,
+  PLATFORM_INPUT_WHEEL = 8,
 };
 
 struct PlatformMessage {

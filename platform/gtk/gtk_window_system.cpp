@@ -106,9 +106,6 @@ void queue_message(GtkWindowSystem* system, int32_t window, int32_t kind, int32_
   system->post_message(PlatformMessage{window, kind, a, b, c});
 }
 
-// The kit's VEXLO_INPUT_* bits, as the backend needs them.
-enum : uint32_t { INPUT_KEYS = 1, INPUT_MOTION = 2, INPUT_BUTTONS = 4, INPUT_WHEEL = 8 };
-
 // From the graphics area's logical pixels to the picture's client pixels.
 int32_t client_pixel(const GtkWindowSystem* system, double v) {
   const double to_picture = static_cast<double>(system->display_scale) / system->picture_scale;
@@ -197,44 +194,44 @@ int32_t key_code(const GdkEventKey* event) {
       {GDK_KEY_Control_R, PLATFORM_KEY_CONTROL},
       {GDK_KEY_Shift_L, PLATFORM_KEY_SHIFT},
       {GDK_KEY_Shift_R, PLATFORM_KEY_SHIFT},
-      {GDK_KEY_Alt_L, 18},
-      {GDK_KEY_Alt_R, 18},
-      {GDK_KEY_BackSpace, 8},
-      {GDK_KEY_Tab, 9},
-      {GDK_KEY_ISO_Left_Tab, 9},
-      {GDK_KEY_Return, 13},
-      {GDK_KEY_KP_Enter, 13},
-      {GDK_KEY_Escape, 27},
-      {GDK_KEY_Delete, 127},
-      {GDK_KEY_KP_Delete, 127},
-      {GDK_KEY_Left, 256},
-      {GDK_KEY_KP_Left, 256},
-      {GDK_KEY_Up, 257},
-      {GDK_KEY_KP_Up, 257},
-      {GDK_KEY_Right, 258},
-      {GDK_KEY_KP_Right, 258},
-      {GDK_KEY_Down, 259},
-      {GDK_KEY_KP_Down, 259},
-      {GDK_KEY_Insert, 260},
-      {GDK_KEY_KP_Insert, 260},
-      {GDK_KEY_Home, 261},
-      {GDK_KEY_KP_Home, 261},
-      {GDK_KEY_End, 262},
-      {GDK_KEY_KP_End, 262},
-      {GDK_KEY_Page_Up, 263},
-      {GDK_KEY_KP_Page_Up, 263},
-      {GDK_KEY_Page_Down, 264},
-      {GDK_KEY_KP_Page_Down, 264},
-      {GDK_KEY_Caps_Lock, 265},
-      {GDK_KEY_Super_L, 266},
-      {GDK_KEY_Super_R, 266},
-      {GDK_KEY_Menu, 267},
+      {GDK_KEY_Alt_L, PLATFORM_KEY_ALT},
+      {GDK_KEY_Alt_R, PLATFORM_KEY_ALT},
+      {GDK_KEY_BackSpace, PLATFORM_KEY_BACKSPACE},
+      {GDK_KEY_Tab, PLATFORM_KEY_TAB},
+      {GDK_KEY_ISO_Left_Tab, PLATFORM_KEY_TAB},
+      {GDK_KEY_Return, PLATFORM_KEY_RETURN},
+      {GDK_KEY_KP_Enter, PLATFORM_KEY_RETURN},
+      {GDK_KEY_Escape, PLATFORM_KEY_ESCAPE},
+      {GDK_KEY_Delete, PLATFORM_KEY_DELETE},
+      {GDK_KEY_KP_Delete, PLATFORM_KEY_DELETE},
+      {GDK_KEY_Left, PLATFORM_KEY_LEFT},
+      {GDK_KEY_KP_Left, PLATFORM_KEY_LEFT},
+      {GDK_KEY_Up, PLATFORM_KEY_UP},
+      {GDK_KEY_KP_Up, PLATFORM_KEY_UP},
+      {GDK_KEY_Right, PLATFORM_KEY_RIGHT},
+      {GDK_KEY_KP_Right, PLATFORM_KEY_RIGHT},
+      {GDK_KEY_Down, PLATFORM_KEY_DOWN},
+      {GDK_KEY_KP_Down, PLATFORM_KEY_DOWN},
+      {GDK_KEY_Insert, PLATFORM_KEY_INSERT},
+      {GDK_KEY_KP_Insert, PLATFORM_KEY_INSERT},
+      {GDK_KEY_Home, PLATFORM_KEY_HOME},
+      {GDK_KEY_KP_Home, PLATFORM_KEY_HOME},
+      {GDK_KEY_End, PLATFORM_KEY_END},
+      {GDK_KEY_KP_End, PLATFORM_KEY_END},
+      {GDK_KEY_Page_Up, PLATFORM_KEY_PAGE_UP},
+      {GDK_KEY_KP_Page_Up, PLATFORM_KEY_PAGE_UP},
+      {GDK_KEY_Page_Down, PLATFORM_KEY_PAGE_DOWN},
+      {GDK_KEY_KP_Page_Down, PLATFORM_KEY_PAGE_DOWN},
+      {GDK_KEY_Caps_Lock, PLATFORM_KEY_CAPS_LOCK},
+      {GDK_KEY_Super_L, PLATFORM_KEY_SUPER},
+      {GDK_KEY_Super_R, PLATFORM_KEY_SUPER},
+      {GDK_KEY_Menu, PLATFORM_KEY_MENU},
   };
   for (const Named& named : NAMED) {
     if (named.keyval == keyval) return named.code;
   }
   if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
-    return static_cast<int32_t>(272 + (keyval - GDK_KEY_F1));
+    return static_cast<int32_t>(PLATFORM_KEY_F1 + (keyval - GDK_KEY_F1));
   if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9)
     return static_cast<int32_t>('0' + (keyval - GDK_KEY_KP_0));
   if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return static_cast<int32_t>(keyval - 'a' + 'A');
@@ -298,11 +295,10 @@ bool is_menu_key(const GdkEventKey* event) {
 // the program's key then: the switch is the window's, like its title bar's buttons.
 bool fullscreen_key(GtkWindowSystem* system, GtkWidget* widget, const GdkEventKey* event) {
   if (widget != system->graphics_window) return false;
-  // The kit's codes of the two keys, as key_code gives them.
-  constexpr int32_t KEY_ESCAPE = 27;
-  constexpr int32_t KEY_F11 = 272 + 10;
+  // The two keys' codes, as key_code gives them.
+  constexpr int32_t KEY_F11 = PLATFORM_KEY_F1 + 10;
   const int32_t code = key_code(event);
-  const bool leave = system->fullscreen && code == KEY_ESCAPE;
+  const bool leave = system->fullscreen && code == PLATFORM_KEY_ESCAPE;
   if (code != KEY_F11 && !leave) return false;
   if (event->type == GDK_KEY_PRESS) {
     if (system->fullscreen) {
@@ -327,7 +323,7 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   if (is_menu_key(event)) {
     // The menu bar still gets the key; a program that asked for keys hears of Alt itself.
     const bool alt = event->keyval == GDK_KEY_Alt_L || event->keyval == GDK_KEY_Alt_R;
-    if (alt && (system->input_wanted & INPUT_KEYS) != 0) {
+    if (alt && (system->input_wanted & PLATFORM_INPUT_KEYS) != 0) {
       queue_message(system, window,
                     event->type == GDK_KEY_RELEASE ? PLATFORM_MSG_KEY_UP : PLATFORM_MSG_KEY_DOWN,
                     key_code(event));
@@ -375,7 +371,7 @@ gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
   if (event->type != GDK_BUTTON_PRESS || event->button < 1 || event->button > 3) return FALSE;
   const bool left = event->button == 1;
-  if (!left && (system->input_wanted & INPUT_BUTTONS) == 0) return FALSE;
+  if (!left && (system->input_wanted & PLATFORM_INPUT_BUTTONS) == 0) return FALSE;
   int32_t column = 0;
   int32_t row = 0;
   if (!picture_pixel(system, widget, event->x, event->y, &column, &row)) return TRUE;
@@ -390,7 +386,8 @@ gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data
 
 gboolean on_button_release(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
-  if ((system->input_wanted & INPUT_BUTTONS) == 0 || event->button < 1 || event->button > 3)
+  if ((system->input_wanted & PLATFORM_INPUT_BUTTONS) == 0 || event->button < 1 ||
+      event->button > 3)
     return FALSE;
   int32_t column = 0;
   int32_t row = 0;
@@ -402,7 +399,7 @@ gboolean on_button_release(GtkWidget* widget, GdkEventButton* event, gpointer da
 
 gboolean on_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
-  if ((system->input_wanted & INPUT_WHEEL) == 0) return FALSE;
+  if ((system->input_wanted & PLATFORM_INPUT_WHEEL) == 0) return FALSE;
   int32_t notches = 0;
   if (event->direction == GDK_SCROLL_UP) notches = 1;
   if (event->direction == GDK_SCROLL_DOWN) notches = -1;
@@ -418,7 +415,7 @@ gboolean on_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer data) {
 
 gboolean on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
-  if (widget == system->graphics_area && (system->input_wanted & INPUT_MOTION) != 0) {
+  if (widget == system->graphics_area && (system->input_wanted & PLATFORM_INPUT_MOTION) != 0) {
     // Every position counts for a program steered by the pointer; GTK already merges motion
     // into one event a frame.
     int32_t column = 0;

@@ -1,16 +1,18 @@
 # Writes the window system's messages of platform/platform_message.h (windows, message kinds, key
-# codes) as JavaScript for the page, so that the page never retypes them:
+# codes, input bits) as JavaScript for the page, so that the page never retypes them:
 #   cmake -DHEADER=platform_message.h -DOUTPUT=platform_message.js -P platform_message_js.cmake
 file(STRINGS "${HEADER}" lines)
 set(groups "")
 set(group "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^enum Platform(Window|MessageKind|Key) {")
+  if(line MATCHES "^enum Platform(Window|MessageKind|Key|Input) {")
     set(group_name "${CMAKE_MATCH_1}")
     if(group_name STREQUAL "Window")
       set(group WINDOW)
     elseif(group_name STREQUAL "MessageKind")
       set(group MSG)
+    elseif(group_name STREQUAL "Input")
+      set(group INPUT)
     else()
       set(group KEY)
     endif()

@@ -9,35 +9,32 @@
   const WINDOW_GRAPHICS = PLATFORM_MESSAGE.WINDOW.GRAPHICS;
   const WINDOW_TEXT = PLATFORM_MESSAGE.WINDOW.TEXT;
   const MSG = PLATFORM_MESSAGE.MSG;
-  // The further input a kit program may ask for (vexlo.h VEXLO_INPUT_*).
-  const INPUT_KEYS = 1;
-  const INPUT_MOTION = 2;
-  const INPUT_BUTTONS = 4;
-  const INPUT_WHEEL = 8;
-  // Key codes of the keys without a character of their own (vexlo.h VEXLO_KEY_*).
+  const INPUT = PLATFORM_MESSAGE.INPUT;
+  const KEY = PLATFORM_MESSAGE.KEY;
+  // Key codes of the keys without a character of their own.
   const NAMED_KEYS = {
-    Backspace: 8,
-    Tab: 9,
-    Enter: 13,
-    NumpadEnter: 13,
-    Escape: 27,
-    Space: 32,
-    Delete: 127,
-    AltLeft: 18,
-    AltRight: 18,
-    ArrowLeft: 256,
-    ArrowUp: 257,
-    ArrowRight: 258,
-    ArrowDown: 259,
-    Insert: 260,
-    Home: 261,
-    End: 262,
-    PageUp: 263,
-    PageDown: 264,
-    CapsLock: 265,
-    MetaLeft: 266,
-    MetaRight: 266,
-    ContextMenu: 267,
+    Backspace: KEY.BACKSPACE,
+    Tab: KEY.TAB,
+    Enter: KEY.RETURN,
+    NumpadEnter: KEY.RETURN,
+    Escape: KEY.ESCAPE,
+    Space: KEY.SPACE,
+    Delete: KEY.DELETE,
+    AltLeft: KEY.ALT,
+    AltRight: KEY.ALT,
+    ArrowLeft: KEY.LEFT,
+    ArrowUp: KEY.UP,
+    ArrowRight: KEY.RIGHT,
+    ArrowDown: KEY.DOWN,
+    Insert: KEY.INSERT,
+    Home: KEY.HOME,
+    End: KEY.END,
+    PageUp: KEY.PAGE_UP,
+    PageDown: KEY.PAGE_DOWN,
+    CapsLock: KEY.CAPS_LOCK,
+    MetaLeft: KEY.SUPER,
+    MetaRight: KEY.SUPER,
+    ContextMenu: KEY.MENU,
   };
   // The punctuation keys by where they are: their unshifted character on a US keyboard.
   const PUNCTUATION_KEYS = {
@@ -148,7 +145,7 @@
     if (e.code in NAMED_KEYS) return NAMED_KEYS[e.code];
     if (e.code in PUNCTUATION_KEYS) return PUNCTUATION_KEYS[e.code].charCodeAt(0);
     m = /^F([1-9]|1[0-2])$/.exec(e.code);
-    if (m) return 272 + Number(m[1]) - 1;
+    if (m) return KEY.F1 + Number(m[1]) - 1;
     return KEY_OTHER;
   }
 
@@ -174,8 +171,8 @@
         e.preventDefault();
       }
       // A program that asked for keys hears of Alt itself.
-      if (e.key === 'Alt' && (zk.inputWanted & INPUT_KEYS) !== 0) {
-        queue(WINDOW_GRAPHICS, down ? MSG.KEY_DOWN : MSG.KEY_UP, 18);
+      if (e.key === 'Alt' && (zk.inputWanted & INPUT.KEYS) !== 0) {
+        queue(WINDOW_GRAPHICS, down ? MSG.KEY_DOWN : MSG.KEY_UP, KEY.ALT);
       } else {
         queue(WINDOW_GRAPHICS, MSG.OTHER);
       }
@@ -209,7 +206,7 @@
     // '/' searches); function keys stay the browser's.
     if ((e.ctrlKey && /^[A-Z]$/.test(letter)) || c >= 0) e.preventDefault();
     // A program that asked for keys has the arrows and the page keys too (they would scroll).
-    if ((zk.inputWanted & INPUT_KEYS) !== 0 && code >= 256 && code < 272) e.preventDefault();
+    if ((zk.inputWanted & INPUT.KEYS) !== 0 && code >= KEY.LEFT && code < KEY.F1) e.preventDefault();
   }
 
   // The picture's pixel under a pointer event, or null outside the picture.
@@ -225,25 +222,25 @@
   // asked for them, so that a classic program's pace never changes.
   function setUpFurtherInput(canvas) {
     canvas.addEventListener('mousemove', (e) => {
-      if ((zk.inputWanted & INPUT_MOTION) === 0) return;
+      if ((zk.inputWanted & INPUT.MOTION) === 0) return;
       const at = canvasPixel(canvas, e);
       if (at) queue(WINDOW_GRAPHICS, MSG.MOUSE_MOVE, at[0], at[1]);
     });
     canvas.addEventListener('mousedown', (e) => {
-      if ((zk.inputWanted & INPUT_BUTTONS) === 0 || (e.button !== 1 && e.button !== 2)) return;
+      if ((zk.inputWanted & INPUT.BUTTONS) === 0 || (e.button !== 1 && e.button !== 2)) return;
       e.preventDefault();
       const at = canvasPixel(canvas, e);
       if (at) queue(WINDOW_GRAPHICS, MSG.BUTTON_DOWN, at[0], at[1], e.button + 1);
     });
     canvas.addEventListener('mouseup', (e) => {
-      if ((zk.inputWanted & INPUT_BUTTONS) === 0 || e.button < 0 || e.button > 2) return;
+      if ((zk.inputWanted & INPUT.BUTTONS) === 0 || e.button < 0 || e.button > 2) return;
       const at = canvasPixel(canvas, e);
       if (at) queue(WINDOW_GRAPHICS, MSG.BUTTON_UP, at[0], at[1], e.button + 1);
     });
     canvas.addEventListener(
       'wheel',
       (e) => {
-        if ((zk.inputWanted & INPUT_WHEEL) === 0 || e.deltaY === 0) return;
+        if ((zk.inputWanted & INPUT.WHEEL) === 0 || e.deltaY === 0) return;
         e.preventDefault();
         const at = canvasPixel(canvas, e);
         if (at) queue(WINDOW_GRAPHICS, MSG.WHEEL, at[0], at[1], e.deltaY < 0 ? 1 : -1);
