@@ -431,8 +431,11 @@ void vexlo_script_toggle_record() {
   // The check mark goes on only for a file that can really be recorded.
   if (!open_for_writing(false)) return;
   // Where in the session the script begins, for the companion that lets it replay alone.
-  vexlo_state.recording_session = {vexlo_session_start_time(), vexlo_state.session.note,
-                                   vexlo_session_text(), 0, VEXLO_SCRIPT_HASH_START};
+  // A session that outgrew its record cannot say what came before: such a script gets no
+  // companion, and plays as a script alone always has.
+  vexlo_state.recording_session = {
+      vexlo_session_start_time(), vexlo_state.session.note, vexlo_session_text(),
+      vexlo_state.session.overflowed ? int64_t{-1} : int64_t{0}, VEXLO_SCRIPT_HASH_START};
   vexlo_state.recording = 1;
   check_item(VEXLO_CMD_RECORD_SCRIPT, true);
 }

@@ -107,6 +107,20 @@ TEST(SessionRecord, StopsGrowingPastItsLimitAndThenSaysSo) {
   EXPECT_EQ(vexlo_session_events(nullptr, 0), -1);
   EXPECT_TRUE(vexlo_state.session.lines.empty()) << "the memory goes back";
   EXPECT_EQ(vexlo_session_save("/tmp/never-written"), 0);
+  // A recording made now cannot say what came before it: it gets no companion.
+  char pattern[] = "/tmp/session-record-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string script = std::string(pattern) + "/VEXLO.SCR";
+  vexlo_host_set_script_path(script.c_str());
+  kit.sim().ctrl_key('r');
+  kit.sim().click(310, 250);
+  vexlo_next_event(nullptr, nullptr, nullptr);
+  kit.sim().ctrl_key('r');
+  kit.sim().click(320, 250);
+  vexlo_next_event(nullptr, nullptr, nullptr);
+  EXPECT_EQ(read_text(script), "VEXLO_MOUSE(10, 0);\n");
+  EXPECT_FALSE(fs::exists(script + ".session"));
+  fs::remove_all(pattern);
 }
 
 TEST(SessionNote, KeepsOneLine) {
