@@ -39,6 +39,14 @@ EM_JS(void, js_sound_opened, (), {
     Module.zk.soundOpened(AL.currentCtx.audioCtx);
   }
 });
+
+// Whether the page's audio context plays: until the first click or key it holds every sound
+// started, and would play them all at once then.
+// clang-format off
+EM_JS(int, js_sound_running, (), {
+  return AL.currentCtx && AL.currentCtx.audioCtx.state == 'running' ? 1 : 0;
+});
+// clang-format on
 #endif
 
 #ifndef __EMSCRIPTEN__
@@ -87,6 +95,9 @@ class OpenAlSoundDevice final : public SoundDevice {
 
   void play(const SoundParams& params) override {
     if (state_.load(std::memory_order_acquire) != OPEN) return;
+#ifdef __EMSCRIPTEN__
+    if (js_sound_running() == 0) return;
+#endif
     const int64_t length = sound_length(params);
     if (length <= 0) return;
     SoundVoice voice = sound_voice_start(params);
