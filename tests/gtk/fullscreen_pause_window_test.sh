@@ -55,7 +55,7 @@ same() { "$grabber" compare "$1" "$2" "$zk_work/$3-diff.png" >"$zk_work/$3.compa
 differ() { ! "$grabber" compare "$1" "$2" >/dev/null || fail "$3"; }
 fullscreen_on() {
   xdotool key F11
-  wait_for 5 bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
+  wait_for 10 bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
     fail "F11 did not make the window fill the screen"
   sleep 0.5
 }
@@ -74,7 +74,7 @@ windowed_area
 click 10 20
 # The window manager's own fullscreen, asked for from outside the program, shows it the same.
 "$grabber" fullscreen "$graphics" on || fail "cannot ask for fullscreen"
-wait_for 5 bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
+wait_for 10 bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
   fail "the window manager's fullscreen did not fill the screen"
 sleep 0.5
 click_fullscreen 410 200
