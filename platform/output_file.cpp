@@ -223,11 +223,11 @@ int open_in_place(const OutputFile& out) {
   return fd;
 }
 
-// Linking an unnamed file needs /proc (or the privilege to link by descriptor): without either,
-// a named temporary file is used from the start.
+// Linking an unnamed file needs /proc, or the privilege to link by descriptor that even root may
+// lack in a container: without /proc a named temporary file is used from the start.
 bool can_link_unnamed() {
-  static const int answer = access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
-  return answer != 0 || geteuid() == 0;
+  static const bool answer = access("/proc/self/fd", X_OK) == 0;
+  return answer;
 }
 
 int open_temporary(OutputFile& out) {
