@@ -396,6 +396,24 @@ test('the fullscreen button shows the picture at the largest whole factor, centr
   await page.evaluate(() => document.exitFullscreen());
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
 
+  // A click in the fullscreen picture lands on the kit point under it, as in the window.
+  const example = await browser.newPage();
+  const lines = [];
+  example.on('console', (message) => lines.push(message.text()));
+  await example.setViewport({ width: 1920, height: 1080 });
+  await example.goto(`${base}/example.html`);
+  await example.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+  await example.click('#fullscreen');
+  await example.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+  await sleep(300);
+  assert.equal(await example.$eval('#graphics', (c) => c.style.width), '1202px');
+  await click(example, 400, 150); // kit (100, 100)
+  await click(example, 0, 500); // kit (-300, -250)
+  for (let i = 0; i < 40 && lines.filter((line) => line.startsWith('event ')).length < 2; ++i) await sleep(100);
+  assert.deepEqual(lines.filter((line) => line.startsWith('event ')).map((line) => line.replace(/^event \d+ /, '')),
+    ['at (100,100) key 0', 'at (-300,-250) key 0']);
+  await example.close();
+
   // The tab hidden: the game's animation halts (no frames), and runs again when it is shown.
   const visibility = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
