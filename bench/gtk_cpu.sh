@@ -66,7 +66,9 @@ click 398 151           # Lit windows
 click 398 173           # Resume
 click 300 12            # Levels
 click 300 85            # Level 15
-xdotool mousemove 1270 1015
+# The pointer rests on the status line: a window that loses the focus (the pointer leaving it, on a
+# display without a window manager) stops animating.
+xdotool mousemove --window "$graphics" 5 $((menu + 495))
 sleep 2
 # ZK_GRAB="GRABBER FILE": a picture of the drawing area while playing, to see that the clicks
 # took (GRABBER is the tests' zk-grab-window).

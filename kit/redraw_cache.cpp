@@ -38,9 +38,9 @@ bool picture_fits_tiles(const Surface& picture) {
          tile_rows(picture) <= VEXLO_DAMAGE_ROWS;
 }
 
-uint64_t tile_span(int first, int last) {
-  const uint64_t upto = last >= 63 ? ~uint64_t{0} : (uint64_t{1} << (last + 1)) - 1;
-  return upto & ~((uint64_t{1} << first) - 1);
+// Bits first..last (0 <= first <= last <= 63); 2 << 63 wraps to 0, which leaves all bits up to 63.
+inline uint64_t tile_span(int first, int last) {
+  return ((uint64_t{2} << last) - 1) & ~((uint64_t{1} << first) - 1);
 }
 
 bool box_empty(const vexlo_request_box& box) {
@@ -135,13 +135,16 @@ vexlo_draw_request request_of(const vexlo_cached_request& entry, const std::stri
   return request;
 }
 
-const vexlo_request_box& known_box(vexlo_cached_request& entry, const std::string& texts) {
-  if (!entry.box.known) {
-    const vexlo_picture_box b = vexlo_request_bounds(request_of(entry, texts), entry.key.origin_x,
-                                                     entry.key.origin_y, vexlo_state.picture);
-    entry.box = {static_cast<int16_t>(b.left), static_cast<int16_t>(b.top),
-                 static_cast<int16_t>(b.right), static_cast<int16_t>(b.bottom), true};
-  }
+[[gnu::noinline]] void work_out_box(vexlo_cached_request& entry, const std::string& texts) {
+  const vexlo_picture_box b = vexlo_request_bounds(request_of(entry, texts), entry.key.origin_x,
+                                                   entry.key.origin_y, vexlo_state.picture);
+  entry.box = {static_cast<int16_t>(b.left), static_cast<int16_t>(b.top),
+               static_cast<int16_t>(b.right), static_cast<int16_t>(b.bottom), true};
+}
+
+inline const vexlo_request_box& known_box(vexlo_cached_request& entry, const std::string& texts) {
+  if (!entry.box.known) [[unlikely]]
+    work_out_box(entry, texts);
   return entry.box;
 }
 
@@ -242,6 +245,16 @@ void redraw_damage(vexlo_redraw_cache& cache) {
   for (vexlo_cached_request& entry : cache.current) {
     const vexlo_request_box& b = known_box(entry, cache.current_texts);
     if (box_empty(b)) {
+      ++cache.restored;
+      continue;
+    }
+    // Most requests are small and far from the damage: one tile row, none of it damaged.
+    const unsigned ty = static_cast<unsigned>(b.top) / VEXLO_DAMAGE_TILE;
+    if (ty == static_cast<unsigned>(b.bottom - 1) / VEXLO_DAMAGE_TILE &&
+        (cache.damage.rows[ty] &
+         tile_span(static_cast<int>(static_cast<unsigned>(b.left) / VEXLO_DAMAGE_TILE),
+                   static_cast<int>(static_cast<unsigned>(b.right - 1) / VEXLO_DAMAGE_TILE))) ==
+            0) {
       ++cache.restored;
       continue;
     }
