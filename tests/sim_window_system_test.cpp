@@ -182,8 +182,7 @@ TEST_P(SimType, QueuesKeyDownCharacterKeyUp) {
 
 INSTANTIATE_TEST_SUITE_P(Characters, SimType,
                          ::testing::Values(TypeCase{'a', 'A', 'a'}, TypeCase{'Z', 'Z', 'Z'},
-                                           TypeCase{'5', '5', '5'},
-                                           TypeCase{' ', ' ', ' '},
+                                           TypeCase{'5', '5', '5'}, TypeCase{' ', ' ', ' '},
                                            TypeCase{'\xE9', PLATFORM_KEY_OTHER, 0xE9}));
 
 TEST_F(Sim, CtrlKeyQueuesCtrlAroundLetterAndShiftAroundItWhenAsked) {

@@ -123,13 +123,13 @@ enum {
 
 /* The further event kinds, returned only to a program that asked for them. */
 enum {
-  VEXLO_KEY_PRESS = 5,   /* code: the key; repeats while the key is held */
-  VEXLO_KEY_RELEASE = 6, /* code: the key */
-  VEXLO_MOUSE_MOVE = 7,  /* x, y: the pointer in kit coordinates */
+  VEXLO_KEY_PRESS = 5,      /* code: the key; repeats while the key is held */
+  VEXLO_KEY_RELEASE = 6,    /* code: the key */
+  VEXLO_MOUSE_MOVE = 7,     /* x, y: the pointer in kit coordinates */
   VEXLO_BUTTON_PRESS = 8,   /* button, x, y (with VEXLO_INPUT_BUTTONS the left button gives
                              * this, not VEXLO_MOUSE) */
   VEXLO_BUTTON_RELEASE = 9, /* button, x, y */
-  VEXLO_WHEEL = 10       /* wheel: +1 a notch up (away from the user), -1 down; x, y */
+  VEXLO_WHEEL = 10          /* wheel: +1 a notch up (away from the user), -1 down; x, y */
 };
 
 enum { VEXLO_BUTTON_LEFT = 1, VEXLO_BUTTON_MIDDLE = 2, VEXLO_BUTTON_RIGHT = 3 };
