@@ -21,7 +21,7 @@ enum { OPTION_REDUCE_FLASHING, OPTION_MUTE, OPTION_COUNT };
 const CommandLineOption OPTIONS[OPTION_COUNT] = {
     {"reduce-flashing", nullptr,
      "show the intro's flashes at most 3 a second, dimmed; a click skips the intro"},
-    {"mute", nullptr, "start with sound switched off (Ctrl+S switches it on)"},
+    {"mute", nullptr, "start with sound switched off for this session (Ctrl+S switches it on)"},
 };
 
 const CommandLineProgram PROGRAM = {

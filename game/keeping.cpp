@@ -139,6 +139,8 @@ void keeping_start(Game& g) {
     if (!replayed) settings = from_file;
   }
   k.settings_active = replayed || !k.settings_path.empty();
+  k.muted_for_session = vexlo_sound_on() == 0;
+  k.kept_sound = settings.sound;
   if (k.settings_active) settings_apply(settings, g);
   std::string note = settings_to_note(settings_of(g));
   for (const NoteChoice& choice : NOTE_CHOICES) {
@@ -163,7 +165,9 @@ void keeping_after_event(Game& g) {
   g.new_game_truck_colour = g.truck_colour;
   g.new_game_enemy_colour = g.enemy_colour;
   if (!k.settings_writable) return;
-  const Settings now = settings_of(g);
+  Settings now = settings_of(g);
+  if (k.muted_for_session && vexlo_sound_on() != 0) k.muted_for_session = false;
+  if (k.muted_for_session) now.sound = k.kept_sound;
   if (now == k.settings_written) return;
   std::string reason;
   if (!kept_file_write(k.settings_path, settings_to_text(now, k.settings_unknown), &reason)) {

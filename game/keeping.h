@@ -25,6 +25,10 @@ struct GameKeeping {
   bool settings_active = false;  // kept settings apply: the colours last into the next game
   bool settings_writable = false;
   Settings settings_written;
+  // Sound was off before the session started (--mute): the kept switch stands until the player
+  // switches sound on.
+  bool muted_for_session = false;
+  int32_t kept_sound = 1;
   std::vector<std::string> settings_unknown;
 };
 

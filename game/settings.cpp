@@ -25,6 +25,7 @@ constexpr SettingKey SETTING_KEYS[] = {
     {"truck-colour", &Settings::truck_colour, nullptr, nullptr, 0, 0, VEXLO_COLOUR_COUNT - 1, true},
     {"enemy-colour", &Settings::enemy_colour, nullptr, nullptr, 0, 0, VEXLO_COLOUR_COUNT - 1, true},
     {"reduce-flashing", &Settings::reduce_flashing, FLAG_WORDS, FLAG_VALUES, 2, 0, 0, false},
+    {"sound", &Settings::sound, FLAG_WORDS, FLAG_VALUES, 2, 0, 0, false},
 };
 
 constexpr const char* FILE_HEADER =
@@ -174,6 +175,7 @@ Settings settings_of(const Game& g) {
   s.truck_colour = g.truck_colour;
   s.enemy_colour = g.enemy_colour;
   s.reduce_flashing = g.reduce_flashing;
+  s.sound = vexlo_sound_on();
   return s;
 }
 
@@ -187,4 +189,6 @@ void settings_apply(const Settings& settings, Game& g) {
   g.new_game_enemy_colour = settings.enemy_colour;
   // Kept on, it adds to the command line; the command line's choice is kept in turn.
   if (settings.reduce_flashing == 1) g.reduce_flashing = 1;
+  // A program that switched sound off before start-up (--mute) keeps it off for the session.
+  if (vexlo_sound_on() != 0) vexlo_set_sound(settings.sound);
 }

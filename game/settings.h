@@ -22,6 +22,8 @@ struct Settings {
   int32_t enemy_colour = 19;
   // The intro's flashes held and dimmed: once asked for (--reduce-flashing), kept on.
   int32_t reduce_flashing = 0;
+  // The Run menu's Sound switch (Ctrl+S); --mute silences one session and changes nothing kept.
+  int32_t sound = 1;
   bool operator==(const Settings&) const = default;
 };
 

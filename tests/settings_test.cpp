@@ -75,7 +75,7 @@ TEST(SettingsText, EveryKeyReadsBackAndUnknownKeysAreKept) {
   s.lit_windows = 1;
   s.truck_colour = 2;
   s.enemy_colour = 23;
-  const std::vector<std::string> unknown = {"sound = on", "fullscreen=off # a later version's"};
+  const std::vector<std::string> unknown = {"volume = 7", "fullscreen=off # a later version's"};
   const std::string text = settings_to_text(s, unknown);
   EXPECT_NE(text.find("difficulty = hard\n"), std::string::npos);
   EXPECT_NE(text.find("truck-colour = red\n"), std::string::npos);
@@ -111,7 +111,7 @@ TEST(SettingsNote, ReadsBackAndIgnoresKeysItDoesNotKnow) {
   Settings read;
   ASSERT_TRUE(settings_from_note(settings_to_note(s), &read));
   EXPECT_EQ(read, s);
-  ASSERT_TRUE(settings_from_note("settings night=on sound=off", &read));
+  ASSERT_TRUE(settings_from_note("settings night=on volume=7", &read));
   EXPECT_EQ(read.night, 1);
   EXPECT_FALSE(settings_from_note("", &read));
   EXPECT_FALSE(settings_from_note("a note of another program", &read));
@@ -190,12 +190,12 @@ TEST_F(SettingsRun, TheGameStartsWithTheKeptSettingsAndANewGameKeepsTheColours) 
 TEST_F(SettingsRun, ASettingChangedInTheGameIsWrittenAndOtherKeysSurvive) {
   const fs::path settings = dir / "config" / "zanto-korvelim" / "settings";
   fs::create_directories(settings.parent_path());
-  write_text(settings, "sound = off\n");
+  write_text(settings, "volume = 7\n");
   run(std::string(PLAY_GAME) + NIGHT_AND_NEXT_TRUCK_COLOUR, settings.string());
   Settings expected;
   expected.night = 1;
   expected.truck_colour = 20;
-  EXPECT_EQ(read_text(settings), settings_to_text(expected, {"sound = off"}));
+  EXPECT_EQ(read_text(settings), settings_to_text(expected, {"volume = 7"}));
   // The next session starts with them.
   run(PLAY_GAME, settings.string());
   EXPECT_EQ(game_record().night, 1);
@@ -249,6 +249,40 @@ TEST_F(SettingsRun, WithoutTheOptionsTheRunReadsAndWritesNothingOfThePlayers) {
   // .local, share, zanto-korvelim, scores, .config, zanto-korvelim, settings: nothing added.
   EXPECT_EQ(
       std::distance(fs::recursive_directory_iterator(home), fs::recursive_directory_iterator()), 7);
+}
+
+// The sound lines of a run with its sound asked for, on the script, with the settings file.
+int sounds_started(const fs::path& dir, const std::string& script, const fs::path& settings,
+                   bool mute) {
+  write_text(dir / "run.scr", script);
+  RunOptions options;
+  options.time = 777;
+  options.script = (dir / "run.scr").string();
+  options.settings = settings.string();
+  options.trace = (dir / "run.trace").string();
+  options.wav = (dir / "run.wav").string();
+  options.mute = mute;
+  std::string error;
+  EXPECT_EQ(replay_run(options, &error), RUN_EXIT_OK) << error;
+  std::istringstream trace(read_text(dir / "run.trace"));
+  int count = 0;
+  for (std::string line; std::getline(trace, line);) count += line.rfind("# sound ", 0) == 0;
+  return count;
+}
+
+TEST_F(SettingsRun, TheSoundSwitchIsKeptAndMuteSilencesOneSessionOnly) {
+  const fs::path settings = dir / "settings";
+  EXPECT_GT(sounds_started(dir, PLAY_GAME, settings, false), 0) << "the level banner is silent";
+  write_text(settings, "sound = off\n");
+  EXPECT_EQ(sounds_started(dir, PLAY_GAME, settings, false), 0) << "the kept off is not heeded";
+  write_text(settings, "sound = on\n");
+  // Muted for one session in which the player changes another setting: that one is kept, the
+  // sound switch stays as it was kept.
+  EXPECT_EQ(
+      sounds_started(dir, std::string(PLAY_GAME) + NIGHT_AND_NEXT_TRUCK_COLOUR, settings, true), 0);
+  EXPECT_NE(read_text(settings).find("night = on\n"), std::string::npos) << read_text(settings);
+  EXPECT_NE(read_text(settings).find("sound = on\n"), std::string::npos) << read_text(settings);
+  EXPECT_GT(sounds_started(dir, PLAY_GAME, settings, false), 0);
 }
 
 }  // namespace
