@@ -55,7 +55,8 @@ cp "$work/ten.c" "$work/ten.cpp"
 
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 pkg-config --exists vexlo || fail "pkg-config does not find vexlo"
-[ "$(pkg-config --modversion vexlo)" = "1.1" ] || fail "vexlo.pc version $(pkg-config --modversion vexlo)"
+version="$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "${ZK_SOURCE_DIR:?}/CMakeLists.txt")"
+[ "$(pkg-config --modversion vexlo)" = "$version" ] || fail "vexlo.pc version $(pkg-config --modversion vexlo), not $version"
 # Its paths point into the prefix, wherever the build was configured or installed to.
 [ "$(cd "$(pkg-config --variable=libdir vexlo)" 2>/dev/null && pwd -P)" = "$(cd "$libdir" && pwd -P)" ] ||
   fail "vexlo.pc's libdir $(pkg-config --variable=libdir vexlo) is not $libdir"
