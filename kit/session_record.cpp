@@ -14,6 +14,7 @@
 #include "kit/input.h"
 #include "kit/vexlo_state.h"
 #include "platform/output_file.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -49,18 +50,6 @@ void check_limit(vexlo_session_record& s) {
   s.lines.clear();
   s.lines.shrink_to_fit();
   s.periodic_run = 0;
-}
-
-bool read_whole(const std::string& path, std::string* bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes->clear();
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
 }
 
 // The next line of text from *position, without its newline; false at the end.
@@ -161,7 +150,7 @@ bool vexlo_companion_write(const std::string& script_path, const vexlo_session_c
 bool vexlo_companion_read(const std::string& script_path, const std::string& script_bytes,
                           vexlo_session_companion* c) {
   std::string text;
-  if (!read_whole(vexlo_companion_path(script_path), &text)) return false;
+  if (!read_whole_file(vexlo_companion_path(script_path), &text)) return false;
   size_t position = 0;
   std::string line;
   if (!next_line(text, &position, &line) || line != COMPANION_HEADER) return false;
@@ -198,7 +187,7 @@ RunOptions vexlo_session_take_companion(const RunOptions& options) {
   if (stat(vexlo_companion_path(options.script).c_str(), &info) != 0) return options;
   std::string bytes;
   vexlo_session_companion companion;
-  if (!read_whole(options.script, &bytes) ||
+  if (!read_whole_file(options.script, &bytes) ||
       !vexlo_companion_read(options.script, bytes, &companion)) {
     return options;
   }
@@ -215,7 +204,7 @@ FILE* vexlo_session_joined_script(const std::string& script_path) {
   std::string bytes;
   FILE* joined = std::tmpfile();
   // Should any of it fail, the script plays alone, as a script without a companion does.
-  if (joined == nullptr || !read_whole(script_path, &bytes) ||
+  if (joined == nullptr || !read_whole_file(script_path, &bytes) ||
       std::fwrite(before.data(), 1, before.size(), joined) != before.size() ||
       std::fwrite(bytes.data(), 1, bytes.size(), joined) != bytes.size() ||
       std::fflush(joined) != 0) {

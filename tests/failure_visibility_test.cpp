@@ -22,22 +22,12 @@
 #include "platform/png_writer.h"
 #include "platform/surface.h"
 #include "tests/support/draw_capture.h"
+#include "tests/support/files.h"
 #include "tools/replay_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 bool same_pixels(const Surface& a, const Surface& b) {
   return a.width == b.width && a.height == b.height && a.pixels == b.pixels;

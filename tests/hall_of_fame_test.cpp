@@ -18,6 +18,7 @@
 
 #include "game/course.h"
 #include "game/game.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -45,17 +46,6 @@ std::vector<HallOfFameEntry> table_of(const std::vector<int32_t>& points) {
   std::vector<HallOfFameEntry> entries;
   for (int32_t p : points) entries.push_back(entry(p));
   return entries;
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 class HallOfFameFile : public ::testing::Test {

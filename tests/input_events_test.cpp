@@ -16,6 +16,7 @@
 #include "kit/vexlo_state.h"
 #include "platform/sim/sim_window_system.h"
 #include "tests/support/draw_capture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -48,13 +49,6 @@ Got key_ev(int32_t kind, int32_t code, int32_t mods = 0) {
 }
 Got button_ev(int32_t kind, int32_t button, int32_t x, int32_t y) {
   return {kind, x, y, 0, button, 0, 0, 0};
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Each test in its own directory (scripts are VEXLO.SCR there), with the kit started on a sim.
@@ -273,7 +267,7 @@ TEST_F(Input, EveryAskedForEventIsRecordedAndPlaysBackTheSame) {
   std::vector<Got> live;
   for (int i = 0; i < 10; ++i) live.push_back(next());
   vexlo_script_toggle_record();
-  EXPECT_EQ(read_file("VEXLO.SCR"),
+  EXPECT_EQ(read_text("VEXLO.SCR"),
             "VEXLO_INPUT_KEY_PRESS(256);\n"
             "VEXLO_INPUT_MOVE(-3, 4);\n"
             "VEXLO_INPUT_BUTTON_PRESS(3, 5, -6);\n"

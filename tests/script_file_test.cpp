@@ -23,6 +23,7 @@
 #include "kit/script.h"
 #include "kit/vexlo_state.h"
 #include "tests/support/draw_capture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -30,25 +31,13 @@ namespace fs = std::filesystem;
 
 constexpr uid_t NOBODY = 65534;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 // What is at the script's path afterwards: "missing", "directory", "fifo" or the bytes.
 std::string what_is_there(const fs::path& path) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) return "missing";
   if (S_ISDIR(info.st_mode)) return "directory";
   if (S_ISFIFO(info.st_mode)) return "fifo";
-  return read_file(path);
+  return read_text(path);
 }
 
 std::string stderr_line(const std::string& message, const char* reason) {
@@ -126,7 +115,7 @@ constexpr const char* NO_READ = "Cannot open script file VEXLO.SCR for reading\n
 
 void nothing(ScriptFileTest&) {}
 void regular(ScriptFileTest&) {
-  write_file("VEXLO.SCR", SCRIPT);
+  write_text("VEXLO.SCR", SCRIPT);
 }
 void directory(ScriptFileTest&) {
   fs::create_directory("VEXLO.SCR");
@@ -242,7 +231,7 @@ TEST_F(ScriptFileTest, TheLockIsReleasedWhenTheRecordingEnds) {
   EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
   vexlo_run_command(VEXLO_CMD_RECORD_SCRIPT);
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(read_file("VEXLO.SCR"), "VEXLO_KBD(49);\n");
+  EXPECT_EQ(read_text("VEXLO.SCR"), "VEXLO_KBD(49);\n");
 }
 
 // --- what a recording makes and removes: only its own file, only when it writes ---
@@ -296,7 +285,7 @@ class RecordingCaseTest : public ScriptFileTest,
 
 TEST_P(RecordingCaseTest, MakesAndRemovesOnlyItsOwnFile) {
   const RecordingCase& c = GetParam();
-  if (c.before != nullptr) write_file("VEXLO.SCR", c.before);
+  if (c.before != nullptr) write_text("VEXLO.SCR", c.before);
   rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
   testing::internal::CaptureStderr();
@@ -312,10 +301,10 @@ TEST_P(RecordingCaseTest, MakesAndRemovesOnlyItsOwnFile) {
         vexlo_script_write_event(VEXLO_PERIODIC, 0, 0, 0);
         break;
       case RS::OUTSIDE_WRITE:
-        write_file("VEXLO.SCR", step.bytes);
+        write_text("VEXLO.SCR", step.bytes);
         break;
       case RS::OUTSIDE_REPLACE:
-        write_file("mine", step.bytes);
+        write_text("mine", step.bytes);
         ASSERT_EQ(rename("mine", "VEXLO.SCR"), 0);
         break;
       case RS::NO_FILE_SIZE: {
@@ -354,7 +343,7 @@ TEST_F(ScriptFileTest, ScriptNameWithControlBytesIsEscapedInItsMessage) {
 // --- a long run of blank lines: read over several waits, the user's commands between them ---
 
 TEST_F(ScriptFileTest, ALongRunOfBlankLinesIsReadOverSeveralWaits) {
-  write_file("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
+  write_text("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
   vexlo_run_command(VEXLO_CMD_PLAYBACK_SCRIPT);
   int reads = 0;
   while (!vexlo_script_read_event() && vexlo_script_read_unfinished()) ++reads;
@@ -365,7 +354,7 @@ TEST_F(ScriptFileTest, ALongRunOfBlankLinesIsReadOverSeveralWaits) {
 }
 
 TEST_F(ScriptFileTest, QuitChosenDuringALongRunOfBlankLinesEndsTheWait) {
-  write_file("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
+  write_text("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
   vexlo_run_command(VEXLO_CMD_PLAYBACK_SCRIPT);
   SimWindowSystem& sim = session_->sim();
   sim.post_message(PlatformMessage{PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_OTHER});
@@ -374,7 +363,7 @@ TEST_F(ScriptFileTest, QuitChosenDuringALongRunOfBlankLinesEndsTheWait) {
 }
 
 TEST_F(ScriptFileTest, PlayOneStandsWhileALongRunOfBlankLinesIsRead) {
-  write_file("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
+  write_text("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
   vexlo_run_command(VEXLO_CMD_PLAY_ONE_SCRIPT);
   char key = 0;
   EXPECT_EQ(vexlo_next_event(nullptr, nullptr, &key), VEXLO_KBD);
@@ -448,7 +437,7 @@ TEST_P(FullDiskCut, EndsTheRecordingAtTheLastWholeLine) {
   }
   const std::string err = testing::internal::GetCapturedStderr();
   const bool checked = session_->sim().menu_checked(VEXLO_CMD_RECORD_SCRIPT);
-  const std::string file = read_file("VEXLO.SCR");
+  const std::string file = read_text("VEXLO.SCR");
   disk.undo(*this);
 
   EXPECT_FALSE(checked);

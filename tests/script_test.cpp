@@ -14,6 +14,7 @@
 
 #include "kit/vexlo_state.h"
 #include "tests/support/draw_capture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -40,18 +41,6 @@ Event mouse(int32_t x, int32_t y) {
 }
 Event kbd(char key) {
   return {VEXLO_KBD, 0, 0, key};
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
 }
 
 // What the event wait sees of the reader: events until it supplies none (bounded).
@@ -95,7 +84,7 @@ TEST_F(ScriptTest, RecordingCountsPeriodicRunsAroundAClick) {
   for (int i = 0; i < 10; ++i) write_events({periodic()});
   write_events({mouse(12, -34), periodic(), periodic()});
   vexlo_script_toggle_record();
-  EXPECT_EQ(read_file("VEXLO.SCR"),
+  EXPECT_EQ(read_text("VEXLO.SCR"),
             "VEXLO_PERIODIC(10);\nVEXLO_MOUSE(12, -34);\nVEXLO_PERIODIC(2);\n");
   EXPECT_EQ(vexlo_state.recording, 0);
   EXPECT_EQ(vexlo_state.script_file, nullptr);
@@ -125,25 +114,25 @@ TEST_F(ScriptTest, WriterLinesForEachKindOfEvent) {
     vexlo_script_toggle_record();
     write_events(c.events);
     vexlo_script_toggle_record();
-    EXPECT_EQ(read_file("VEXLO.SCR"), c.file);
+    EXPECT_EQ(read_text("VEXLO.SCR"), c.file);
   }
 }
 
 TEST_F(ScriptTest, EachLineIsOnDiskAsSoonAsItIsWritten) {
   vexlo_script_toggle_record();
   write_events({periodic(), mouse(1, 2), kbd('x'), periodic()});
-  EXPECT_EQ(read_file("VEXLO.SCR"), "VEXLO_PERIODIC(1);\nVEXLO_MOUSE(1, 2);\nVEXLO_KBD(120);\n");
+  EXPECT_EQ(read_text("VEXLO.SCR"), "VEXLO_PERIODIC(1);\nVEXLO_MOUSE(1, 2);\nVEXLO_KBD(120);\n");
 }
 
 TEST_F(ScriptTest, RecordingWithNoEventLeavesAnExistingScriptUntouched) {
-  write_file("VEXLO.SCR", "VEXLO_KBD(50);\n");
+  write_text("VEXLO.SCR", "VEXLO_KBD(50);\n");
   vexlo_script_toggle_record();
   vexlo_script_toggle_record();
-  EXPECT_EQ(read_file("VEXLO.SCR"), "VEXLO_KBD(50);\n");
+  EXPECT_EQ(read_text("VEXLO.SCR"), "VEXLO_KBD(50);\n");
   // Periodic events alone open nothing either, until the recording ends with them pending.
   vexlo_script_toggle_record();
   write_events({periodic()});
-  EXPECT_EQ(read_file("VEXLO.SCR"), "VEXLO_KBD(50);\n");
+  EXPECT_EQ(read_text("VEXLO.SCR"), "VEXLO_KBD(50);\n");
 }
 
 TEST_F(ScriptTest, UnwritableScriptEndsTheRecordingAndLeavesNoFile) {
@@ -263,7 +252,7 @@ TEST_F(ScriptTest, ReaderTurnsLinesIntoEvents) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vexlo_reset_state();
-    write_file("VEXLO.SCR", c.file);
+    write_text("VEXLO.SCR", c.file);
     vexlo_state.playing_back = 1;
     EXPECT_EQ(read_all(), c.events);
     EXPECT_EQ(vexlo_state.playing_back, 0);
@@ -279,7 +268,7 @@ TEST_F(ScriptTest, ReaderTurnsLinesIntoEvents) {
 }
 
 TEST_F(ScriptTest, PlaybackAfterTheEndStartsAgainAtLineOne) {
-  write_file("VEXLO.SCR", "VEXLO_KBD(49);\nVEXLO_PERIODIC(2);\n");
+  write_text("VEXLO.SCR", "VEXLO_KBD(49);\nVEXLO_PERIODIC(2);\n");
   const std::vector<Event> script = {kbd('1'), periodic(), periodic()};
   vexlo_script_toggle_playback();
   EXPECT_EQ(read_all(), script);
@@ -291,7 +280,7 @@ TEST_F(ScriptTest, PlaybackAfterTheEndStartsAgainAtLineOne) {
 }
 
 TEST_F(ScriptTest, UnrecognisedLineStopsAndPlayOneGoesOnAfterIt) {
-  write_file("VEXLO.SCR", "VEXLO_KBD(49);\nnot an event\nVEXLO_PERIODIC(2);\n");
+  write_text("VEXLO.SCR", "VEXLO_KBD(49);\nnot an event\nVEXLO_PERIODIC(2);\n");
   vexlo_script_toggle_playback();
   EXPECT_EQ(read_all(), std::vector<Event>{kbd('1')});
   EXPECT_EQ(vexlo_state.playing_back, 0);
@@ -335,14 +324,14 @@ TEST_F(ScriptTest, PlaybackCommandsWhileRecordingEndTheRecordingFirst) {
     write_events({kbd('1'), periodic(), periodic()});
     start();
     EXPECT_EQ(vexlo_state.recording, 0);
-    EXPECT_EQ(read_file("VEXLO.SCR"), "VEXLO_KBD(49);\nVEXLO_PERIODIC(2);\n");
+    EXPECT_EQ(read_text("VEXLO.SCR"), "VEXLO_KBD(49);\nVEXLO_PERIODIC(2);\n");
     ASSERT_TRUE(vexlo_script_read_event());
     EXPECT_EQ(vexlo_state.event_kind, VEXLO_KBD);
   }
 }
 
 TEST_F(ScriptTest, RecordingDuringPlaybackStartsANewScript) {
-  write_file("VEXLO.SCR", "VEXLO_PERIODIC(5);\nVEXLO_KBD(49);\n");
+  write_text("VEXLO.SCR", "VEXLO_PERIODIC(5);\nVEXLO_KBD(49);\n");
   vexlo_script_toggle_playback();
   ASSERT_TRUE(vexlo_script_read_event());
   ASSERT_EQ(vexlo_state.periodic_count, 4);
@@ -352,11 +341,11 @@ TEST_F(ScriptTest, RecordingDuringPlaybackStartsANewScript) {
   write_events({periodic(), kbd('z')});
   vexlo_script_toggle_record();
   // The playback's remaining four periodic events do not leak into the recording.
-  EXPECT_EQ(read_file("VEXLO.SCR"), "VEXLO_PERIODIC(1);\nVEXLO_KBD(122);\n");
+  EXPECT_EQ(read_text("VEXLO.SCR"), "VEXLO_PERIODIC(1);\nVEXLO_KBD(122);\n");
 }
 
 TEST_F(ScriptTest, StoppedPlaybackRestartsWithoutTheRestOfItsRun) {
-  write_file("VEXLO.SCR", "VEXLO_PERIODIC(5);\nVEXLO_KBD(49);\n");
+  write_text("VEXLO.SCR", "VEXLO_PERIODIC(5);\nVEXLO_KBD(49);\n");
   vexlo_script_toggle_playback();
   ASSERT_TRUE(vexlo_script_read_event());
   vexlo_script_toggle_playback();
@@ -427,14 +416,14 @@ TEST_F(ScriptSessionTest, RecordsTheEventsTheWaitReturns) {
       {mouse(12, -34), periodic(), periodic(), kbd('1'), periodic(), {VEXLO_QUIT, 0, 0, 0}});
   EXPECT_EQ(got, want);
   // The quit writes the pending run and no line of its own.
-  EXPECT_EQ(read_file("VEXLO.SCR"),
+  EXPECT_EQ(read_text("VEXLO.SCR"),
             "VEXLO_PERIODIC(10);\nVEXLO_MOUSE(12, -34);\nVEXLO_PERIODIC(2);\nVEXLO_KBD(49);\n"
             "VEXLO_PERIODIC(1);\n");
   EXPECT_EQ(vexlo_state.recording, 1);
 }
 
 TEST_F(ScriptSessionTest, PlaybackReplacesUserInputAndEndsAtTheEnd) {
-  write_file("VEXLO.SCR", "VEXLO_PERIODIC(3);\nVEXLO_MOUSE(12, -34);\n");
+  write_text("VEXLO.SCR", "VEXLO_PERIODIC(3);\nVEXLO_MOUSE(12, -34);\n");
   sim().command(VEXLO_CMD_PLAYBACK_SCRIPT);
   sim().click(1, 1);
   EXPECT_EQ(wait(), periodic());
@@ -454,7 +443,7 @@ TEST_F(ScriptSessionTest, PlaybackReplacesUserInputAndEndsAtTheEnd) {
 }
 
 TEST_F(ScriptSessionTest, PlayOneSuppliesOneEventPerChoice) {
-  write_file("VEXLO.SCR", "VEXLO_PERIODIC(3);\nVEXLO_KBD(49);\n");
+  write_text("VEXLO.SCR", "VEXLO_PERIODIC(3);\nVEXLO_KBD(49);\n");
   const std::vector<Event> want = {periodic(), periodic(), periodic(), kbd('1')};
   for (const Event& e : want) {
     sim().command(VEXLO_CMD_PLAY_ONE_SCRIPT);

@@ -13,22 +13,12 @@
 
 #include "game/game.h"
 #include "game/keeping.h"
+#include "tests/support/files.h"
 #include "tools/replay_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // The title's aircraft arrive, PLAY GAME starts a game, and it runs a few ticks.
 constexpr const char* PLAY_GAME =

@@ -16,6 +16,7 @@
 #include "platform/message_text.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -89,18 +90,6 @@ bool check_frames_directory(const std::string& path, struct stat* made, std::str
     return false;
   }
   return true;
-}
-
-bool read_file(const std::string& path, std::string* bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes->clear();
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
 }
 
 // Writes a picture into its opened output and puts it in place; false with the message.
@@ -181,7 +170,7 @@ void RunFiles::flush_trace() {
 bool RunFiles::write_frame(const std::string& path, const Surface& picture, bool same,
                            std::string* why) {
   if (same && !last_frame_path_.empty() &&
-      (!last_frame_file_.empty() || read_file(last_frame_path_, &last_frame_file_))) {
+      (!last_frame_file_.empty() || read_whole_file(last_frame_path_, &last_frame_file_))) {
     OutputFile out;
     if (output_open(out, path, why)) {
       if (std::fwrite(last_frame_file_.data(), 1, last_frame_file_.size(), out.file) ==
