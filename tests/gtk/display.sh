@@ -63,6 +63,21 @@ client_area() {
   HEIGHT=$(awk '/^ *Height:/ {print $2}' <<<"$info")
 }
 
+# zk_graphics_window NAME: waits for the graphics window of the program started last and focuses
+# it; sets graphics, menu_height and the drawing area's place on the screen, area_x and area_y.
+zk_graphics_window() {
+  wait_for 15 has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
+  graphics=$(window_of "VEXLO Graphics")
+  local X Y WIDTH HEIGHT
+  client_area "$graphics"
+  [ "$WIDTH" -eq 601 ] || fail "$1: graphics window is $WIDTH wide, not 601"
+  menu_height=$((HEIGHT - 501))
+  [ "$menu_height" -gt 0 ] || fail "$1: no room for a menu bar (height $HEIGHT)"
+  area_x=$X
+  area_y=$((Y + menu_height))
+  xdotool windowfocus --sync "$graphics"
+}
+
 # Waits for the program started last to end within SECONDS (fails otherwise) and sets
 # zk_status to its exit status. Call it directly, not in $(...): only this shell can reap it.
 zk_wait_exit() {

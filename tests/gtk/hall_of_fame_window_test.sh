@@ -32,14 +32,7 @@ start_game() {
   env LD_PRELOAD="$preload" FAKETIME="$frozen" FAKETIME_DONT_FAKE_MONOTONIC=1 \
     ASAN_OPTIONS="$asan_options" "$game" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
   zk_program_pid=$!
-  wait_for 15 has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
-  graphics=$(window_of "VEXLO Graphics")
-  local X Y WIDTH HEIGHT
-  client_area "$graphics"
-  menu_height=$((HEIGHT - 501))
-  area_x=$X
-  area_y=$((Y + menu_height))
-  xdotool windowfocus --sync "$graphics"
+  zk_graphics_window "$1"
 }
 click() { xdotool mousemove --window "$graphics" "$1" $((menu_height + $2)) click 1; }
 quit_game() {

@@ -18,14 +18,7 @@ start() {
   cd "$zk_work/$1" || fail "cannot enter $zk_work/$1"
   "$ZK_BINARY_DIR/examples/$1" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
   zk_program_pid=$!
-  wait_for 15 has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
-  graphics=$(window_of "VEXLO Graphics")
-  local X Y WIDTH HEIGHT
-  client_area "$graphics"
-  menu_height=$((HEIGHT - 501))
-  area_x=$X
-  area_y=$((Y + menu_height))
-  xdotool windowfocus --sync "$graphics"
+  zk_graphics_window "$1"
 }
 
 quit() {

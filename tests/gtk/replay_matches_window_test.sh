@@ -37,16 +37,7 @@ start_game() {
   env LD_PRELOAD="$preload" FAKETIME="$frozen" FAKETIME_DONT_FAKE_MONOTONIC=1 \
     ASAN_OPTIONS="$asan_options" "$game" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
   zk_program_pid=$!
-  wait_for 15 has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
-  graphics=$(window_of "VEXLO Graphics")
-  local X Y WIDTH HEIGHT
-  client_area "$graphics"
-  [ "$WIDTH" -eq 601 ] || fail "$1: graphics window is $WIDTH wide, not 601"
-  menu_height=$((HEIGHT - 501))
-  [ "$menu_height" -gt 0 ] || fail "$1: no room for a menu bar (height $HEIGHT)"
-  area_x=$X
-  area_y=$((Y + menu_height))
-  xdotool windowfocus --sync "$graphics"
+  zk_graphics_window "$1"
 }
 
 # click COLUMN ROW: a left click at a pixel of the drawing area; kit (x, y) is (COLUMN - 300,
