@@ -276,11 +276,12 @@ void draw_glyph(Surface& surface, const Glyph& g, uint32_t colour, int64_t x0, i
   for (int64_t r = r_begin; r < r_end; ++r) {
     const uint8_t* coverage = g.coverage.data() + r * g.width;
     uint32_t* row = surface.pixels.data() + (y0 + r) * surface.width + x0;
-    const uint64_t tiles = surface.clip.tiles != nullptr
-                               ? surface.clip.tiles[(y0 + r) / SURFACE_CLIP_TILE]
-                               : ~uint64_t{0};
+    // Only a clip with tiles (on a surface at most 64 tiles wide) is asked about a pixel's tile;
+    // other surfaces, such as a wide text window, may be wider than the tile mask.
+    const uint64_t* tiles = surface.clip.tiles;
+    const uint64_t marked = tiles != nullptr ? tiles[(y0 + r) / SURFACE_CLIP_TILE] : 0;
     for (int64_t c = c_begin; c < c_end; ++c) {
-      if (((tiles >> ((x0 + c) / SURFACE_CLIP_TILE)) & 1) == 0) continue;
+      if (tiles != nullptr && ((marked >> ((x0 + c) / SURFACE_CLIP_TILE)) & 1) == 0) continue;
       const uint32_t alpha = coverage[c];
       if (alpha == 255)
         row[c] = colour;

@@ -182,6 +182,17 @@ TEST(Font, TextIsClippedToTheSurface) {
   }
 }
 
+// A text window may be wider than a clip's tile mask reaches (64 tiles): its far columns are drawn
+// as any others.
+TEST(Font, GlyphBeyondATileMasksWidthIsDrawnOnAWideSurface) {
+  Surface s;
+  surface_init(s, 1400, 60, BACKGROUND);
+  font_draw_text(s, FONT_FACE_KIT, 24, 0xffffff, 1300, 10, "H", 1);
+  const Changed c = changed_pixels(s, 0xffffff);
+  EXPECT_GT(c.count, 0);
+  EXPECT_GE(c.left, 1300);
+}
+
 TEST(Font, TextOnABlankSurfaceDrawsNothingAndDoesNotCrash) {
   Surface empty;
   font_draw_text(empty, FONT_FACE_KIT, 20, 0xffffff, 0, 0, "abc", 3);
