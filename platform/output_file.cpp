@@ -118,7 +118,9 @@ struct SignalsHeld {
 
 // --- finding the target ---
 
-void split_path(const std::string& path, std::string* directory, std::string* base) {
+// Splits a path into its directory and last name: 0, or EISDIR when the name is a directory's
+// own ("", "." or "..").
+int split_path(const std::string& path, std::string* directory, std::string* base) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) {
     directory->assign(1, '.');
@@ -127,6 +129,7 @@ void split_path(const std::string& path, std::string* directory, std::string* ba
     *directory = path.substr(0, slash == 0 ? 1 : slash);
     *base = path.substr(slash + 1);
   }
+  return base->empty() || *base == "." || *base == ".." ? EISDIR : 0;
 }
 
 int open_directory(int at_fd, const std::string& directory) {
@@ -135,65 +138,38 @@ int open_directory(int at_fd, const std::string& directory) {
 
 // Sets out.dir_fd and out.name to where the finished file goes: the path's own directory and
 // name, or, for a symbolic link, the file it finally names. A dangling link is replaced like a
-// missing file. *info is the target's status, or *exists is false.
-bool find_target(OutputFile& out, struct stat* info, bool* exists, std::string* reason) {
+// missing file. *info is the target's status, or *exists is false. Returns 0 or the error.
+int find_target(OutputFile& out, struct stat* info, bool* exists) {
   std::string directory;
   std::string base;
-  split_path(out.path, &directory, &base);
-  if (base.empty() || base == "." || base == "..") {
-    *reason = system_reason(EISDIR);
-    return false;
-  }
+  if (const int error = split_path(out.path, &directory, &base)) return error;
   out.dir_fd = open_directory(AT_FDCWD, directory);
-  if (out.dir_fd < 0) {
-    *reason = system_reason(errno);
-    return false;
-  }
+  if (out.dir_fd < 0) return errno;
   out.name = base;
   for (int hop = 0;; ++hop) {
     if (fstatat(out.dir_fd, out.name.c_str(), info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) {
-        *reason = system_reason(errno);
-        return false;
-      }
       *exists = false;
-      return true;
+      return errno == ENOENT ? 0 : errno;
     }
     if (!S_ISLNK(info->st_mode)) {
       *exists = true;
-      return true;
+      return 0;
     }
-    if (hop == LINK_HOPS_MAX) {
-      *reason = system_reason(ELOOP);
-      return false;
-    }
+    if (hop == LINK_HOPS_MAX) return ELOOP;
     struct stat followed;
     if (fstatat(out.dir_fd, out.name.c_str(), &followed, 0) != 0) {
       // Dangling, or pointing through something missing: the link itself is replaced.
-      if (errno == ENOENT) {
-        *exists = false;
-        return true;
-      }
-      *reason = system_reason(errno);
-      return false;
+      *exists = false;
+      return errno == ENOENT ? 0 : errno;
     }
     std::string target(static_cast<size_t>(info->st_size > 0 ? info->st_size : 255) + 1, '\0');
     const ssize_t length = readlinkat(out.dir_fd, out.name.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<size_t>(length) >= target.size()) {
-      *reason = system_reason(length < 0 ? errno : ENAMETOOLONG);
-      return false;
-    }
+    if (length < 0) return errno;
+    if (static_cast<size_t>(length) >= target.size()) return ENAMETOOLONG;
     target.resize(static_cast<size_t>(length));
-    split_path(target, &directory, &base);
-    if (base.empty() || base == "." || base == "..") {
-      *reason = system_reason(EISDIR);
-      return false;
-    }
+    if (const int error = split_path(target, &directory, &base)) return error;
     const int next = open_directory(target[0] == '/' ? AT_FDCWD : out.dir_fd, directory);
-    if (next < 0) {
-      *reason = system_reason(errno);
-      return false;
-    }
+    if (next < 0) return errno;
     close(out.dir_fd);
     out.dir_fd = next;
     out.name = base;
@@ -325,16 +301,12 @@ bool output_open(OutputFile& out, const std::string& path, std::string* reason) 
   }
   struct stat info;
   bool exists = false;
-  if (!find_target(out, &info, &exists, reason)) {
-    release(out);
-    return false;
-  }
+  if (const int error = find_target(out, &info, &exists)) return fail_open(out, error, reason);
   if (exists && S_ISDIR(info.st_mode)) return fail_open(out, EISDIR, reason);
   int fd;
   if (exists && !S_ISREG(info.st_mode)) {
     fd = open_in_place(out);
     if (fd < 0) return fail_open(out, errno, reason);
-    out.in_place = true;
   } else {
     // The file is replaced, not written: its own protection is checked as the shell's open for
     // writing would check it.
@@ -422,8 +394,7 @@ OutputTarget output_target(const std::string& path) {
   out.path = path;
   struct stat info;
   struct stat directory;
-  std::string reason;
-  if (find_target(out, &info, &target.exists, &reason) && fstat(out.dir_fd, &directory) == 0) {
+  if (find_target(out, &info, &target.exists) == 0 && fstat(out.dir_fd, &directory) == 0) {
     target.known = true;
     target.dir_dev = directory.st_dev;
     target.dir_ino = directory.st_ino;

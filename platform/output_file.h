@@ -22,7 +22,6 @@ struct OutputFile {
   std::string name;       // its name there (a symbolic link's target)
   std::string temp_name;  // a named temporary file in dir_fd; empty when unnamed or in place
   bool unnamed = false;   // an unnamed temporary file, linked in at the commit
-  bool in_place = false;  // a device or FIFO, written where it is
   FILE* file = nullptr;   // open between output_open and output_commit / output_abort
   bool is_stdout = false;
 };
