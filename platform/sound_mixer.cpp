@@ -82,5 +82,4 @@ void sound_mixer_render(SoundMixer& mixer, int16_t* out, int64_t count) {
     mixer.quiet = still || any ? 0 : mixer.quiet + n;
     done += n;
   }
-  mixer.samples_made += count;
 }

@@ -34,7 +34,6 @@ struct SoundMixer {
   double envelope = 1.0;
   int32_t at = 0;                       // ring position of the three
   int64_t quiet = SOUND_MIX_LOOKAHEAD;  // samples since the last sound ended
-  int64_t samples_made = 0;
 };
 
 // Starts a sound at the next sample the mixer makes.
