@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/message_text.h"
+
 namespace {
 
 enum {
@@ -374,6 +376,10 @@ void output_abort(OutputFile& out) {
   out.file = nullptr;
   remove_temporary(out);
   release(out);
+}
+
+std::string output_name_for_message(const std::string& path) {
+  return path == "-" ? "standard output" : escaped_for_message(path);
 }
 
 bool output_names_file(const std::string& path, const struct stat& input) {

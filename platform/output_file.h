@@ -37,6 +37,10 @@ bool output_commit(OutputFile& out, std::string* reason);
 // Closes the file and removes the temporary file; the target is left as it was.
 void output_abort(OutputFile& out);
 
+// How a message names an output path: "standard output" for "-", otherwise the path escaped, so
+// that the message is one line whatever the name holds.
+std::string output_name_for_message(const std::string& path);
+
 // Whether an output path names the file `input` describes (same device and inode), so that a
 // run would overwrite its own input. "-" and paths that do not exist name no input.
 bool output_names_file(const std::string& path, const struct stat& input);

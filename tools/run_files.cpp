@@ -24,11 +24,6 @@ std::string reason() {
   return std::strerror(errno);
 }
 
-// How messages name an output: escaped, so that a message is one line whatever its name holds.
-std::string output_name(const std::string& path) {
-  return path == "-" ? "standard output" : escaped_for_message(path);
-}
-
 // The outputs that would write one file, named by their options: every pair is refused before
 // the run, which would otherwise lose one of them (or write a picture over the frames).
 bool check_outputs_apart(const RunOptions& options, std::string* error) {
@@ -43,7 +38,8 @@ bool check_outputs_apart(const RunOptions& options, std::string* error) {
     const OutputTarget target = output_target(*path);
     for (const auto& [other, other_target] : seen) {
       if (output_targets_clash(other_target, target)) {
-        *error = std::string(other) + " and " + option + " name one file: " + output_name(*path);
+        *error = std::string(other) + " and " + option +
+                 " name one file: " + output_name_for_message(*path);
         return false;
       }
     }
@@ -101,7 +97,7 @@ bool finish_png(OutputFile& out, const Surface& surface, int width, int height,
   } else if (output_commit(out, &why)) {
     return true;
   }
-  *error = "cannot write " + output_name(out.path) + ": " + why;
+  *error = "cannot write " + output_name_for_message(out.path) + ": " + why;
   return false;
 }
 
@@ -123,7 +119,8 @@ bool RunFiles::open(const RunOptions& options, std::string* error) {
   if (!options.script.empty()) {
     for (const auto& [path, out] : outputs) {
       if (output_names_file(*path, script_info)) {
-        *error = "cannot write " + output_name(*path) + ": it is the script being played";
+        *error =
+            "cannot write " + output_name_for_message(*path) + ": it is the script being played";
         return false;
       }
     }
@@ -131,14 +128,14 @@ bool RunFiles::open(const RunOptions& options, std::string* error) {
   for (const auto& [path, out] : outputs) {
     std::string why;
     if (!path->empty() && !output_open(*out, *path, &why)) {
-      *error = "cannot write " + output_name(*path) + ": " + why;
+      *error = "cannot write " + output_name_for_message(*path) + ": " + why;
       abandon();
       return false;
     }
   }
   std::string why;
   if (wav_.file != nullptr && !wav_begin(wav_.file, &why)) {
-    *error = "cannot write " + output_name(options_.wav) + ": " + why;
+    *error = "cannot write " + output_name_for_message(options_.wav) + ": " + why;
     abandon();
     return false;
   }
@@ -218,9 +215,9 @@ bool RunFiles::finish(std::string* error) {
     std::string why;
     if (!trace_error_.empty()) {
       output_abort(trace_);
-      note("cannot write " + output_name(options_.trace) + ": " + trace_error_);
+      note("cannot write " + output_name_for_message(options_.trace) + ": " + trace_error_);
     } else if (!output_commit(trace_, &why)) {
-      note("cannot write " + output_name(options_.trace) + ": " + why);
+      note("cannot write " + output_name_for_message(options_.trace) + ": " + why);
     }
   }
   if (!frame_error_.empty()) note(frame_error_);
@@ -228,7 +225,7 @@ bool RunFiles::finish(std::string* error) {
     std::string why = wav_error_;
     if (!why.empty() || !wav_finish(wav_.file, wav_samples_, &why) || !output_commit(wav_, &why)) {
       output_abort(wav_);
-      note("cannot write " + output_name(options_.wav) + ": " + why);
+      note("cannot write " + output_name_for_message(options_.wav) + ": " + why);
     }
   }
   struct Picture {
@@ -244,7 +241,8 @@ bool RunFiles::finish(std::string* error) {
     std::string png_error;
     if (!ended_) {
       output_abort(*p.out);
-      note("cannot write " + output_name(p.out->path) + ": the program ended before its run did");
+      note("cannot write " + output_name_for_message(p.out->path) +
+           ": the program ended before its run did");
     } else if (!finish_png(*p.out, *p.surface, p.width, p.height, &png_error)) {
       note(png_error);
     }
@@ -270,7 +268,8 @@ bool RunFiles::abandon_unstarted(std::string* error) {
   for (const std::string* path :
        {&options_.trace, &options_.png, &options_.text_png, &options_.wav, &options_.frames}) {
     if (path->empty()) continue;
-    *error = "cannot write " + output_name(*path) + ": the program ended before its run did";
+    *error =
+        "cannot write " + output_name_for_message(*path) + ": the program ended before its run did";
     return false;
   }
   return true;

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   // The picture's file is opened (beside its target) before anything is drawn, so that a bad
   // path is reported at once, and never when it names the input itself.
   OutputFile png;
-  const std::string png_name = png_path != nullptr ? escaped_for_message(png_path) : "";
+  const std::string png_name = png_path != nullptr ? output_name_for_message(png_path) : "";
   if (png_path != nullptr) {
     if (output_names_file(png_path, input_info)) {
       std::fprintf(stderr, "vexlo-draw: cannot write %s: it is the input being drawn\n",
@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
     }
     std::string reason;
     if (!output_open(png, png_path, &reason)) {
-      std::fprintf(stderr, "vexlo-draw: cannot write %s: %s\n",
-                   png.is_stdout ? "standard output" : png_name.c_str(), reason.c_str());
+      std::fprintf(stderr, "vexlo-draw: cannot write %s: %s\n", png_name.c_str(), reason.c_str());
       return 2;
     }
   }
@@ -180,11 +179,10 @@ int main(int argc, char** argv) {
   if (png_path != nullptr) {
     char reason[1024];
     std::string why;
-    const std::string name = png.is_stdout ? "standard output" : png_name;
     if (vexlo_host_write_picture_corner_png_file(png.file, png_width, png_height, reason,
                                                  sizeof reason) == 0)
-      return failure(png, 1, "cannot write " + name + ": " + reason);
-    if (!output_commit(png, &why)) return failure(png, 1, "cannot write " + name + ": " + why);
+      return failure(png, 1, "cannot write " + png_name + ": " + reason);
+    if (!output_commit(png, &why)) return failure(png, 1, "cannot write " + png_name + ": " + why);
   }
   std::string why;
   if (!output_close_stdout(&why)) {
