@@ -378,6 +378,17 @@ void output_abort(OutputFile& out) {
   release(out);
 }
 
+bool output_write_whole(const std::string& path, std::string_view bytes, std::string* reason) {
+  OutputFile out;
+  if (!output_open(out, path, reason)) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
+    *reason = system_reason(errno);
+    output_abort(out);
+    return false;
+  }
+  return output_commit(out, reason);
+}
+
 std::string output_name_for_message(const std::string& path) {
   return path == "-" ? "standard output" : escaped_for_message(path);
 }

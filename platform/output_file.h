@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 struct OutputFile {
   std::string path;       // as the user named it
@@ -36,6 +37,10 @@ bool output_commit(OutputFile& out, std::string* reason);
 
 // Closes the file and removes the temporary file; the target is left as it was.
 void output_abort(OutputFile& out);
+
+// Writes bytes as the whole file at path, opened and put in place as above; false with the
+// reason, the target left as it was.
+bool output_write_whole(const std::string& path, std::string_view bytes, std::string* reason);
 
 // How a message names an output path: "standard output" for "-", otherwise the path escaped, so
 // that the message is one line whatever the name holds.

@@ -167,17 +167,9 @@ void RunFiles::flush_trace() {
 bool RunFiles::write_frame(const std::string& path, const Surface& picture, bool same,
                            std::string* why) {
   if (same && !last_frame_path_.empty() &&
-      (!last_frame_file_.empty() || read_whole_file(last_frame_path_, &last_frame_file_))) {
-    OutputFile out;
-    if (output_open(out, path, why)) {
-      if (std::fwrite(last_frame_file_.data(), 1, last_frame_file_.size(), out.file) ==
-          last_frame_file_.size()) {
-        if (output_commit(out, why)) return true;
-      } else {
-        output_abort(out);
-      }
-    }
-  }
+      (!last_frame_file_.empty() || read_whole_file(last_frame_path_, &last_frame_file_)) &&
+      output_write_whole(path, last_frame_file_, why))
+    return true;
   if (!png_write(path, picture, VEXLO_CLIENT_WIDTH, VEXLO_CLIENT_HEIGHT, why)) return false;
   last_frame_path_ = path;
   last_frame_file_.clear();
