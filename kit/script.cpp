@@ -8,7 +8,6 @@
 #include <vexlo/vexlo.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -155,17 +154,12 @@ void fail_recording(int error) {
 
 // Writes one whole line with one write, so that a killed program or a full disk never leaves
 // half a line: a short or failed write is cut back and ends the recording.
-__attribute__((format(printf, 1, 2))) void write_line(const char* format, ...) {
-  if (!vexlo_state.recording && !vexlo_state.script_file_writing) return;
+void write_line(const char* line, int length) {
+  if (length <= 0 || (!vexlo_state.recording && !vexlo_state.script_file_writing)) return;
   if (!open_for_writing(true)) {
     stop_recording();
     return;
   }
-  char line[64];
-  va_list args;
-  va_start(args, format);
-  const int length = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
   const int fd = fileno(vexlo_state.script_file);
   if (vexlo_state.script_file_end < 0) {
     // The first line of a recording starts a new script.
@@ -196,7 +190,9 @@ __attribute__((format(printf, 1, 2))) void write_line(const char* format, ...) {
 void write_pending_periodic() {
   const int32_t count = vexlo_state.periodic_count;
   vexlo_state.periodic_count = 0;
-  if (count > 0) write_line("VEXLO_PERIODIC(%d);\n", count);
+  if (count <= 0) return;
+  char line[VEXLO_SCRIPT_LINE_BUFFER];
+  write_line(line, vexlo_script_periodic_line(count, line));
 }
 
 void stop_recording() {
@@ -309,14 +305,24 @@ void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key) {
     return;
   }
   write_pending_periodic();
-  if (kind == VEXLO_MOUSE) {
-    write_line("VEXLO_MOUSE(%d, %d);\n", x, y);
-  } else if (kind == VEXLO_KBD) {
-    write_line("VEXLO_KBD(%d);\n", static_cast<int>(static_cast<signed char>(key)));
-  } else {
-    char line[64];
-    if (vexlo_input_script_line(kind, line, sizeof line) != nullptr) write_line("%s", line);
+  char line[VEXLO_SCRIPT_LINE_BUFFER];
+  write_line(line, vexlo_script_event_line(kind, x, y, key, line));
+}
+
+int vexlo_script_event_line(int32_t kind, int32_t x, int32_t y, char key,
+                            char (&line)[VEXLO_SCRIPT_LINE_BUFFER]) {
+  if (kind == VEXLO_MOUSE) return std::snprintf(line, sizeof line, "VEXLO_MOUSE(%d, %d);\n", x, y);
+  if (kind == VEXLO_KBD) {
+    return std::snprintf(line, sizeof line, "VEXLO_KBD(%d);\n",
+                         static_cast<int>(static_cast<signed char>(key)));
   }
+  // The further kinds a program asked for.
+  if (vexlo_input_script_line(kind, line, sizeof line) == nullptr) return 0;
+  return static_cast<int>(std::strlen(line));
+}
+
+int vexlo_script_periodic_line(int32_t count, char (&line)[VEXLO_SCRIPT_LINE_BUFFER]) {
+  return std::snprintf(line, sizeof line, "VEXLO_PERIODIC(%d);\n", count);
 }
 
 FILE* vexlo_script_open_reader(const char* path, const char** reason) {

@@ -5,6 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 
+enum { VEXLO_SCRIPT_LINE_BUFFER = 64 };  // bytes that hold any line the kit writes
+// The script line of an event, newline included, the one format of the recorder and the session
+// record; returns its length, 0 for an event that has no line (a quit; periodic events are
+// counted into runs instead).
+int vexlo_script_event_line(int32_t kind, int32_t x, int32_t y, char key,
+                            char (&line)[VEXLO_SCRIPT_LINE_BUFFER]);
+// The line of a run of count periodic events (count > 0); returns its length.
+int vexlo_script_periodic_line(int32_t count, char (&line)[VEXLO_SCRIPT_LINE_BUFFER]);
+
 // Called by the event wait after every event while recording, with the event's true kind.
 void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key);
 // Called by the event wait while playing back or one scripted event was asked for. Returns true

@@ -6,12 +6,11 @@
 
 #include <cerrno>
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "kit/input.h"
+#include "kit/script.h"
 #include "kit/vexlo_state.h"
 #include "platform/output_file.h"
 #include "platform/whole_file.h"
@@ -21,19 +20,10 @@ namespace {
 constexpr const char* COMPANION_SUFFIX = ".session";
 constexpr const char* COMPANION_HEADER = "VEXLO session 1";
 
-void append_line(std::string& lines, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void append_line(std::string& lines, const char* format, ...) {
-  char line[64];
-  va_list args;
-  va_start(args, format);
-  const int length = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  if (length > 0) lines.append(line, static_cast<size_t>(length));
-}
-
 void append_periodic(std::string& lines, int32_t count) {
-  if (count > 0) append_line(lines, "VEXLO_PERIODIC(%d);\n", count);
+  if (count <= 0) return;
+  char line[VEXLO_SCRIPT_LINE_BUFFER];
+  lines.append(line, static_cast<size_t>(vexlo_script_periodic_line(count, line)));
 }
 
 // Folds the pending run into the lines; past the limit the record stops growing for good, since
@@ -88,21 +78,12 @@ void vexlo_session_add_event(int32_t kind, int32_t x, int32_t y, char key) {
     ++s.periodic_run;
     return;
   }
-  char further[64];
-  const char* line = kind == VEXLO_MOUSE || kind == VEXLO_KBD
-                         ? ""
-                         : vexlo_input_script_line(kind, further, sizeof further);
+  char line[VEXLO_SCRIPT_LINE_BUFFER];
+  const int length = vexlo_script_event_line(kind, x, y, key, line);
   // A quit, or nothing the script format knows: no line.
-  if (line == nullptr || kind == VEXLO_QUIT) return;
+  if (length <= 0) return;
   settle_run(s);
-  if (kind == VEXLO_MOUSE) {
-    append_line(s.lines, "VEXLO_MOUSE(%d, %d);\n", x, y);
-  } else if (kind == VEXLO_KBD) {
-    append_line(s.lines, "VEXLO_KBD(%d);\n", static_cast<int>(static_cast<signed char>(key)));
-  } else {
-    // The further kinds a program asked for, in the recorder's own lines.
-    s.lines += line;
-  }
+  s.lines.append(line, static_cast<size_t>(length));
   check_limit(s);
 }
 
