@@ -165,6 +165,16 @@ SoundParams tone(int32_t waveform, int32_t frequency, int32_t duration_ms, int32
   return p;
 }
 
+SoundParams noise(int32_t cutoff, int32_t duration_ms, int32_t decay_ms, int32_t volume) {
+  SoundParams p;
+  p.kind = SOUND_NOISE;
+  p.frequency = cutoff;
+  p.duration_ms = duration_ms;
+  p.decay_ms = decay_ms;
+  p.volume = volume;
+  return p;
+}
+
 // Upward zero crossings between two samples, as a frequency in Hz.
 double measured_frequency(const std::vector<int16_t>& s, size_t begin, size_t end) {
   int crossings = 0;
@@ -226,12 +236,7 @@ double rms(const std::vector<int16_t>& s, size_t begin, size_t end) {
 }
 
 TEST(SoundMixer, NoiseHalvesEveryDecay) {
-  SoundParams p;
-  p.kind = SOUND_NOISE;
-  p.frequency = 8000;
-  p.duration_ms = 1000;
-  p.decay_ms = 100;
-  p.volume = 100;
+  SoundParams p = noise(8000, 1000, 100, 100);
   const std::vector<int16_t> s = mix({p}, SOUND_SAMPLE_RATE);
   const size_t window = SOUND_SAMPLE_RATE / 50;  // 20 ms
   const size_t at_100ms = SOUND_SAMPLE_RATE / 10;
@@ -277,13 +282,8 @@ TEST(SoundMixer, SoundBeyondTheVoicesReplacesTheOneClosestToItsEnd) {
 }
 
 TEST(SoundMixer, SameSoundsGiveSameSamples) {
-  SoundParams noise;
-  noise.kind = SOUND_NOISE;
-  noise.frequency = 2000;
-  noise.duration_ms = 300;
-  noise.decay_ms = 50;
-  noise.volume = 70;
-  const std::vector<SoundParams> sounds = {noise, tone(SOUND_SINE, 523, 300, 50)};
+  const std::vector<SoundParams> sounds = {noise(2000, 300, 50, 70),
+                                           tone(SOUND_SINE, 523, 300, 50)};
   EXPECT_EQ(mix(sounds, SOUND_SAMPLE_RATE / 2), mix(sounds, SOUND_SAMPLE_RATE / 2));
 }
 
