@@ -22,6 +22,6 @@ inline constexpr const char* RUN_CHANNEL_VARIABLE = "VEXLO_RUN_CHANNEL";
 bool run_channel_from_environment(std::unique_ptr<RunSink>* sink, std::string* error);
 
 // Reads the channel from fd until its writer closes it, passing every record to sink; *started
-// tells whether the program started the kit at all. False, with the reason, when the stream breaks
-// off inside a record or holds no record.
+// tells whether the program started the kit at all (a stream with no record is a program that did
+// not). False, with the reason, when the stream breaks off inside a record or holds an unknown one.
 bool run_channel_read(int fd, RunSink& sink, bool* started, std::string* error);
