@@ -73,10 +73,6 @@ void BM_FixedFontLine(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedFontLine);
 
-}  // namespace
-
-namespace {
-
 // Megabytes of short lines: only the lines within the picture are drawn.
 void BM_MegabyteOfLines(benchmark::State& state) {
   start_picture();
