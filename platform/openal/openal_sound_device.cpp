@@ -98,11 +98,10 @@ class OpenAlSoundDevice final : public SoundDevice {
 #ifdef __EMSCRIPTEN__
     if (js_sound_running() == 0) return;
 #endif
-    const int64_t length = sound_length(params);
-    if (length <= 0) return;
     SoundVoice voice = sound_voice_start(params);
-    mixed_.assign(static_cast<size_t>(length), 0.0f);
-    sound_voice_add(voice, mixed_.data(), length);
+    if (voice.length <= 0) return;
+    mixed_.assign(static_cast<size_t>(voice.length), 0.0f);
+    sound_voice_add(voice, mixed_.data(), voice.length);
     samples_.resize(mixed_.size());
     for (size_t i = 0; i < mixed_.size(); ++i) {
       samples_[i] = static_cast<int16_t>(mixed_[i] * 32767.0f);
