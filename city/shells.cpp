@@ -138,17 +138,14 @@ void step_shell(Truck& truck) {
   truck.streak_length = 0;
 }
 
-bool burst_ends_this_pass(const Truck& truck) {
-  return truck.shot_pending == 0 && truck.streaks_active == 1 &&
-         truck.streak_length >= STREAK_LENGTH;
-}
-
-void step_burst(Truck& truck) {
-  if (truck.shot_pending != 0) return;
+bool step_burst(Truck& truck) {
+  if (truck.shot_pending != 0) return false;
   if (truck.rings_active == 1) draw_rings(truck);
-  if (burst_ends_this_pass(truck)) {
+  if (truck.streaks_active != 1) return false;
+  if (truck.streak_length >= STREAK_LENGTH) {
     end_streaks(truck);
-  } else if (truck.streaks_active == 1) {
-    draw_streaks(truck);
+    return true;
   }
+  draw_streaks(truck);
+  return false;
 }

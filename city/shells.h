@@ -14,7 +14,5 @@ void move_shell(Truck& truck);
 // Flight drawing and arrival, once per pass.
 void step_shell(Truck& truck);
 // Spark rings and streaks, once per pass; the pass on which the streaks have run their length
-// ends the burst.
-void step_burst(Truck& truck);
-// Whether this pass's step_burst ends the burst (the game charges for it then).
-bool burst_ends_this_pass(const Truck& truck);
+// ends the burst, and returns true (the game charges for it then).
+bool step_burst(Truck& truck);

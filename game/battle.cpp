@@ -68,10 +68,8 @@ void hit_test_burst(Game& g, int32_t j) {
 
 void settle_burst(Game& g, int32_t j) {
   Truck& t = g.trucks[j];
-  const bool ends = burst_ends_this_pass(t);
   // The rings' first step: the burst's first picture.
   if (t.shot_pending == 0 && t.rings_active == 1 && t.radius == 0)
     play_game_sound(GAME_SOUND_SHELL_BURSTS);
-  step_burst(t);
-  if (ends) g.score -= BURST_COST;
+  if (step_burst(t)) g.score -= BURST_COST;
 }
