@@ -86,18 +86,11 @@ bool read_entry(const std::string& text, size_t* position, HallOfFameEntry* entr
   return next_line(text, position, &line) && line == "end";
 }
 
-std::string directory_of(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Taken on the file's directory while a game reads or changes the file (the file itself is
 // replaced by each write, so a lock on it would guard the old one); released when the
 // descriptor closes, also when the game is killed.
 int take_lock(const std::string& path, std::string* reason) {
-  const std::string directory = directory_of(path);
+  const std::string directory = kept_file_directory(path);
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     *reason = std::strerror(errno);

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string directory_of(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 bool write_all(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -70,8 +63,15 @@ KeptFileRead kept_file_read(const std::string& path, std::string* text, std::str
   return KEPT_FILE_READ;
 }
 
+std::string kept_file_directory(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
 bool kept_file_make_directory(const std::string& path, std::string* reason) {
-  const std::string directory = directory_of(path);
+  const std::string directory = kept_file_directory(path);
   for (size_t slash = 1; slash != std::string::npos;) {
     slash = directory.find('/', slash + 1);
     const std::string part = directory.substr(0, slash);

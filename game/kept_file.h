@@ -14,3 +14,5 @@ KeptFileRead kept_file_read(const std::string& path, std::string* text, std::str
 bool kept_file_write(const std::string& path, const std::string& text, std::string* reason);
 // Makes the directory that holds path, and its parents; false with the reason.
 bool kept_file_make_directory(const std::string& path, std::string* reason);
+// The directory that holds path: "." for a bare name, "/" for one in the root.
+std::string kept_file_directory(const std::string& path);
