@@ -42,19 +42,6 @@ std::string base_directory(const char* variable, const char* under_home) {
 }
 #endif
 
-const char* difficulty_word(int32_t building_count) {
-  switch (building_count) {
-    case 100:
-      return "easy";
-    case 50:
-      return "medium";
-    case 20:
-      return "hard";
-    default:
-      return "other";
-  }
-}
-
 // The game's own choices of its command line, kept in the note beside the settings: a session
 // recorded with them replays only with them (P pauses). Reduced flashing is a setting.
 struct NoteChoice {
@@ -188,7 +175,7 @@ void keeping_game_over(Game& g) {
   HallOfFameEntry entry;
   entry.points = g.score;
   entry.level = g.level;
-  entry.difficulty = difficulty_word(g.building_count);
+  entry.difficulty = settings_difficulty_word(g.building_count);
   entry.date = vexlo_time();
   entry.start_time = vexlo_session_start_time();
   entry.note = vexlo_session_note();

@@ -94,6 +94,13 @@ const SettingKey* setting_keys(int32_t* count) {
   return SETTING_KEYS;
 }
 
+const char* settings_difficulty_word(int32_t building_count) {
+  for (size_t i = 0; i < std::size(DIFFICULTY_BUILDINGS); ++i) {
+    if (DIFFICULTY_BUILDINGS[i] == building_count) return DIFFICULTY_WORDS[i];
+  }
+  return "other";
+}
+
 Settings settings_from_text(const std::string& text, std::vector<std::string>* unknown,
                             std::vector<std::string>* problems) {
   Settings settings;

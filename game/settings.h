@@ -41,6 +41,9 @@ struct SettingKey {
 };
 
 const SettingKey* setting_keys(int32_t* count);
+// The difficulty's word for a number of buildings ("easy", "medium", "hard"), "other" for any
+// other number.
+const char* settings_difficulty_word(int32_t building_count);
 
 // The settings read from a file's text. Unknown keys (of a later version, or another tool) are
 // kept in *unknown, line by line, so that writing the file back loses nothing. A line that cannot
