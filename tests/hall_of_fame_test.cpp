@@ -71,30 +71,25 @@ struct OrderCase {
   std::vector<int32_t> after;
 };
 
+// Ten scores, 100 down to 10.
+const std::vector<int32_t> FULL_TABLE = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+
 const OrderCase ORDER_CASES[] = {
     {"an empty table takes any positive score", {}, 50, true, {50}},
     {"a score between two goes between them",
-     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+     FULL_TABLE,
      55,
      true,
      {100, 90, 80, 70, 60, 55, 50, 40, 30, 20}},
     {"a score above only the lowest replaces it",
-     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+     FULL_TABLE,
      15,
      true,
      {100, 90, 80, 70, 60, 50, 40, 30, 20, 15}},
-    {"a score equal to the lowest of a full table beats none",
-     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
-     10,
-     false,
-     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
-    {"a score below a full table beats none",
-     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
-     5,
-     false,
-     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10}},
+    {"a score equal to the lowest of a full table beats none", FULL_TABLE, 10, false, FULL_TABLE},
+    {"a score below a full table beats none", FULL_TABLE, 5, false, FULL_TABLE},
     {"a best score goes first and drops the lowest",
-     {100, 90, 80, 70, 60, 50, 40, 30, 20, 10},
+     FULL_TABLE,
      500,
      true,
      {500, 100, 90, 80, 70, 60, 50, 40, 30, 20}},
