@@ -17,6 +17,8 @@
 #include "game/keeping.h"
 #include "game/kept_file.h"
 #include "kit/session_record.h"
+#include "platform/command_line.h"
+#include "platform/message_text.h"
 #include "tools/replay_runner.h"
 
 namespace {
@@ -42,7 +44,7 @@ Reached replay_entry(const HallOfFameEntry& entry, const std::string& directory)
   std::string reason;
   if (!kept_file_write(script, entry.events, &reason) ||
       !vexlo_companion_write(script, companion, &reason)) {
-    reached.failure = "cannot write " + script + ": " + reason;
+    reached.failure = "cannot write " + escaped_for_message(script) + ": " + reason;
     return reached;
   }
   RunOptions options;
@@ -71,15 +73,16 @@ std::string date_text(int64_t seconds) {
 }  // namespace
 
 int verify_scores(const std::string& path, FILE* out, std::string* error) {
+  const std::string name = escaped_for_message(path);
   std::string text;
   std::string reason;
   switch (kept_file_read(path, &text, &reason)) {
     case KEPT_FILE_MISSING:
-      *error = "cannot read " + path + ": No such file or directory";
-      return 2;
+      *error = "cannot read " + name + ": No such file or directory";
+      return COMMAND_LINE_EXIT_USAGE;
     case KEPT_FILE_UNREADABLE:
-      *error = "cannot read " + path + ": " + reason;
-      return 2;
+      *error = "cannot read " + name + ": " + reason;
+      return COMMAND_LINE_EXIT_USAGE;
     case KEPT_FILE_READ:
       break;
   }
@@ -88,11 +91,11 @@ int verify_scores(const std::string& path, FILE* out, std::string* error) {
     case HALL_OF_FAME_READ:
       break;
     case HALL_OF_FAME_NEWER:
-      *error = path + " was written by a newer version of the game";
-      return 2;
+      *error = name + " was written by a newer version of the game";
+      return COMMAND_LINE_EXIT_USAGE;
     case HALL_OF_FAME_DAMAGED:
-      *error = path + " is not a table of high scores";
-      return 2;
+      *error = name + " is not a table of high scores";
+      return COMMAND_LINE_EXIT_USAGE;
   }
   const char* tmp = std::getenv("TMPDIR");
   std::string directory_pattern =
@@ -100,7 +103,7 @@ int verify_scores(const std::string& path, FILE* out, std::string* error) {
       "/zanto-replay-proof-XXXXXX";
   if (mkdtemp(directory_pattern.data()) == nullptr) {
     *error = "cannot make a directory for the replays: " + std::string(std::strerror(errno));
-    return 2;
+    return COMMAND_LINE_EXIT_USAGE;
   }
   int status = 0;
   for (size_t i = 0; i < entries.size(); ++i) {

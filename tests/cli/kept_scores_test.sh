@@ -74,6 +74,13 @@ status=$?
 "$replay" --verify-scores "$scores" --png "$work/x.png" >/dev/null 2>&1
 status=$?
 [ "$status" -eq 2 ] || fail "--verify-scores with --png: exit $status, expected 2"
+# A name with a terminal escape and a newline is escaped: the message is one line.
+hostile="$work/$(printf 'a\033]0;owned\007b\nc')"
+err="$("$replay" --verify-scores "$hostile" 2>&1 >/dev/null)"
+status=$?
+[ "$status" -eq 2 ] || fail "--verify-scores of a hostile missing name: exit $status, expected 2"
+[ "$err" = "zanto-replay: cannot read $work/a\\x1b]0;owned\\x07b\\nc: No such file or directory" ] ||
+  fail "--verify-scores of a hostile name: message '$err'"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
