@@ -3,18 +3,14 @@
 # packages, so that a change to what the game or the kit draws shows in the unit suite rather than
 # first when the packages are built: the recorded battle against the build's zanto-replay, and
 # the outside C and C++ programs against the build installed under a temporary prefix.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build="${ZK_BINARY_DIR:?}"
 tests="${ZK_SOURCE_DIR:?}/debian/tests"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
 
 mkdir -p "$work/replay"
 if ! AUTOPKGTEST_TMP="$work/replay" ZK_REPLAY="$build/tools/zanto-replay" sh "$tests/replay"; then
-  echo "FAIL: debian/tests/replay on the build"
-  failures=$((failures + 1))
+  fail "debian/tests/replay on the build"
 fi
 
 # A sanitizer build's library needs its runtime in every program that links it, which the
@@ -23,18 +19,12 @@ if grep -q '^ZK_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "kit-programs: not run on a sanitizer build"
 elif ! cmake --install "$build" --prefix "$work/kit" >"$work/install.log" 2>&1; then
   cat "$work/install.log"
-  echo "FAIL: cmake --install"
-  failures=$((failures + 1))
+  fail "cmake --install"
 else
   mkdir -p "$work/kit-programs"
   if ! AUTOPKGTEST_TMP="$work/kit-programs" ZK_KIT_PREFIX="$work/kit" sh "$tests/kit-programs"; then
-    echo "FAIL: debian/tests/kit-programs on the build"
-    failures=$((failures + 1))
+    fail "debian/tests/kit-programs on the build"
   fi
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "debian tests on the build passed"
+finish "debian tests on the build passed"

@@ -2,17 +2,10 @@
 # The kit's examples replayed headless with their recorded scripts: each must end on the picture
 # recorded beside it (the event printer also on its text window and its printed events).
 # ZK_RECORD_EXAMPLES=1 writes the pictures anew, for a change that is meant to alter them.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 run="${ZK_BINARY_DIR:?}/tools/vexlo-run"
 examples="${ZK_SOURCE_DIR:?}/examples"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # same_picture ACTUAL EXPECTED: byte for byte (the kit writes its PNG files the same way each time).
 same_picture() {
@@ -65,8 +58,4 @@ grep -q '^# sound' "$work/ball3.trace" && fail "a run without --wav traced its s
 grep -v '^# sound' "$work/ball1.trace" | cmp -s - "$work/ball3.trace" ||
   fail "apart from its sound lines the trace with --wav differs from the one without"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "examples test passed"
+finish "examples test passed"

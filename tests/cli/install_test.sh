@@ -3,18 +3,10 @@
 # (a run path relative to themselves, none under /usr), the desktop validators on the installed
 # files, the icons' sizes, the version carried by the Debian changelog and the metainfo, and the
 # screenshot scripts still showing what their names say.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build="${ZK_BINARY_DIR:?}"
 source_dir="${ZK_SOURCE_DIR:?}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 dest="$work/dest"
 if ! DESTDIR="$dest" cmake --install "$build" --component game --prefix /usr >"$work/install.log" 2>&1; then
@@ -141,8 +133,4 @@ TABLE
 grep -q '^rectangle 5 ' "$work/day.last" && fail "screenshot day: lit windows in the day battle"
 grep -q '^rectangle 4 300 ' "$work/night.last" && fail "screenshot night: the blue day sky is drawn"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "install: all checks passed"
+finish "install: all checks passed"

@@ -2,17 +2,10 @@
 # zanto-replay --scores and --verify-scores: a game played to its end keeps its entry, the next
 # run's High Scores window shows it, the proof confirms it and refuses an edited one; a run
 # without --scores keeps nothing.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 replay="${ZK_BINARY_DIR:?}/tools/zanto-replay"
 game_script="${ZK_SOURCE_DIR:?}/tests/data/game_to_its_end.scr"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Any default place the game might fall back on lies in the work directory.
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
@@ -82,8 +75,4 @@ status=$?
 [ "$err" = "zanto-replay: cannot read $work/a\\x1b]0;owned\\x07b\\nc: No such file or directory" ] ||
   fail "--verify-scores of a hostile name: message '$err'"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "kept scores checks passed"
+finish "kept scores checks passed"

@@ -4,16 +4,9 @@
 # against it as the reference says, with pkg-config (--static too) and with CMake's
 # find_package(VEXLO); each build runs without a display, and replayed headless by the installed
 # vexlo-run it ends on its expected picture.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build="${ZK_BINARY_DIR:?}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Installed in one place and then moved: nothing installed may hold the prefix it was installed at.
 prefix="$work/kit"
@@ -203,8 +196,4 @@ else
   fail "the installed examples do not build with find_package(VEXLO)"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "kit install test passed"
+finish "kit install test passed"

@@ -1,14 +1,9 @@
 #!/usr/bin/env bash
 # libvexlo.so: its SONAME, and an exported symbol table that holds exactly the public calls of
 # debian/libvexlo1.symbols (no kit internals, no C++ standard library instantiations).
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 lib="${ZK_BINARY_DIR:?}/kit/libvexlo.so"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # The public calls are those of the Debian symbols file, which the package build holds the
 # library to: a call added to the header goes there too, with the version that first has it.
@@ -31,8 +26,4 @@ missing=$(comm -23 <(echo "$allowed") <(echo "$exported"))
 unversioned=$(nm -D --defined-only "$lib" | awk '$2 != "A" && $3 !~ /@@VEXLO_1$/ { print $3 }')
 [ -z "$unversioned" ] || fail "not in version VEXLO_1: $(echo $unversioned)"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "kit symbols test passed ($(echo "$exported" | wc -l) symbols)"
+finish "kit symbols test passed ($(echo "$exported" | wc -l) symbols)"

@@ -2,16 +2,9 @@
 # Fonts the kit cannot use: with no font at all, and with face files cut short (whose tables'
 # directory still opens), the kit says so once, in the message store and on standard error, and
 # draws with the next face that works, instead of drawing no text without a word.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 draw="${ZK_BINARY_DIR:?}/tools/vexlo-draw"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 no_font='No font can be loaded; text is not drawn'
 printf 'text 1 0 0 0 "one"\ntext 1 0 20 12 "two"\n' >"$work/texts.txt"
@@ -98,8 +91,4 @@ FONTCONFIG_FILE="$work/fonts2.conf" XDG_CACHE_HOME="$work/fonts2.cache" \
 grep -q "$no_font\|cannot be used" "$work/out.txt" "$work/err.txt" &&
   fail "a message appears with the system's fonts"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "font checks passed"
+finish "font checks passed"

@@ -2,17 +2,9 @@
 # Every program's command line: --help and --version on standard output with exit 0, and one
 # line on standard error with exit 2 for an unknown option, an option given twice, a flag given a
 # value and a stray argument. None of these opens a window, so the table runs without a display.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build="${ZK_BINARY_DIR:?}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 version="$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "${ZK_SOURCE_DIR:?}/CMakeLists.txt")"
 
@@ -97,8 +89,4 @@ for option in --png= --size=; do
   "$build/tools/vexlo-draw" --help | grep -q -- "^  $option" || fail "vexlo-draw --help lacks $option"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "options: all checks passed"
+finish "options: all checks passed"

@@ -5,12 +5,11 @@
 # user can write, the kit's examples still end on their recorded pictures and text window, and a
 # game with the Help panel's text draws the same picture and text window as under the system's
 # own configuration.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 replay="${ZK_BINARY_DIR:?}/tools/zanto-replay"
 source_dir="${ZK_SOURCE_DIR:?}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Each check needs what the one before it made: the first failure ends the test.
 fail() {
   echo "FAIL: $*"
   exit 1

@@ -4,22 +4,16 @@
 #
 # One table: (tool and option) x (what the path names), with the status, the message and what is
 # left on disk. Then the script files the runner is given, and standard output on a full device.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 replay="${ZK_BINARY_DIR:?}/tools/zanto-replay"
 draw="${ZK_BINARY_DIR:?}/tools/vexlo-draw"
-work="$(mktemp -d)"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 script="$work/play.scr"
 printf 'VEXLO_PERIODIC(3);\nVEXLO_KBD(49);\n' >"$script"
@@ -418,8 +412,4 @@ want="vexlo-draw: $work/hostile.txt: line 2: unknown call \"\\x1b]0;owned\\x07\\
 [ "$err" = "$want" ] || fail "hostile line: message '$err', expected '$want'"
 LC_ALL=C grep -q '[^[:print:]]' <<<"$err" && fail "hostile line: a raw byte reached standard error"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "output path checks passed"
+finish "output path checks passed"

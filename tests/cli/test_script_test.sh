@@ -2,16 +2,9 @@
 # scripts/test itself: it names its stages in order, refuses a stage it does not have, and a
 # failing stage is named in its last line with a non-zero exit. (The fuzz stage fails at once on
 # an unusable fuzzing time, before it builds anything.)
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 script="${ZK_SOURCE_DIR:?}/scripts/test"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 status=0
 "$script" --list >"$work/list" 2>&1 || status=$?
@@ -40,8 +33,4 @@ else
   grep -q "all tests passed" "$work/failing" && fail "a failing run says all tests passed"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "test script test passed"
+finish "test script test passed"

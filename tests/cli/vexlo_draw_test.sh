@@ -1,16 +1,9 @@
 #!/usr/bin/env bash
 # vexlo-draw: the messages it writes, its errors and its PNG output.
-set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+set -eo pipefail
 
 tool="${ZK_BINARY_DIR:?}/tools/vexlo-draw"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 # Corrections, both rectangle forms, logging off, comments and blank lines.
 cat >"$work/calls.txt" <<'CALLS'
@@ -121,8 +114,4 @@ set -e
 [[ $status -ne 0 ]] || fail "an unwritable --png path reported success"
 [[ -s "$work/png_err.txt" ]] || fail "an unwritable --png path gave no message"
 
-if [[ $failures -ne 0 ]]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "vexlo-draw: all checks passed"
+finish "vexlo-draw: all checks passed"

@@ -2,19 +2,12 @@
 # vexlo-run: the game run through it gives zanto-replay's trace and pictures for the same script
 # and time; runs end by themselves or at --max-events; the program's exit status comes through;
 # bad arguments and files give status 2, a missing program 127.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 run="${ZK_BINARY_DIR:?}/tools/vexlo-run"
 replay="$ZK_BINARY_DIR/tools/zanto-replay"
 game="$ZK_BINARY_DIR/app/zanto-korvelim"
 ball="$ZK_BINARY_DIR/examples/bouncing_ball"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # The title, PLAY GAME, a truck chosen, a shot and some play.
 script="$work/play.scr"
@@ -112,8 +105,4 @@ VEXLO_WINDOW_SYSTEM=simulated VEXLO_RUN_TIME=soon "$ball" 2>"$work/err" || statu
 [ "$status" -eq 1 ] && grep -qx 'bouncing_ball: cannot open the headless run: VEXLO_RUN_TIME needs a whole number of seconds, not soon' "$work/err" ||
   fail "a bad VEXLO_RUN_TIME: exit $status, $(cat "$work/err")"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "vexlo-run test passed"
+finish "vexlo-run test passed"

@@ -1,18 +1,10 @@
 #!/usr/bin/env bash
 # zanto-replay: a scripted run to PLAY GAME and its outputs, runs that end by themselves, and
 # the exit status 2 for bad arguments and files.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 replay="${ZK_BINARY_DIR:?}/tools/zanto-replay"
 draw="${ZK_BINARY_DIR:?}/tools/vexlo-draw"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # 41 intro ticks and 56 title steps put the title screen up; then PLAY GAME and a little play.
 script="$work/title_then_play.scr"
@@ -112,8 +104,4 @@ expect_usage_error "unwritable trace" --trace "$work/no-such-dir/trace.txt"
 expect_usage_error "frames is a file" --frames "$script"
 [ ! -e "$work/no-such-dir" ] || fail "a failed run created a directory"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all zanto-replay checks passed"
+finish "all zanto-replay checks passed"
