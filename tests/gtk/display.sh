@@ -34,6 +34,14 @@ wait_for() {
   done
 }
 
+# require PROGRAM...: fails unless each is there to run.
+require() {
+  local program
+  for program in "$@"; do
+    [ -x "$program" ] || fail "no $program"
+  done
+}
+
 # The display that the test's set-up (on_own_display.sh) started for it, or else a private Xvfb
 # started here: never the DISPLAY the test was given, which may be someone's desktop.
 zk_start_display() {
@@ -78,6 +86,35 @@ zk_graphics_window() {
   xdotool windowfocus --sync "$graphics"
 }
 
+# click COLUMN ROW: a left click at a pixel of the drawing area of the graphics window found last;
+# kit (x, y) is (COLUMN - 300, 250 - ROW).
+click() { xdotool mousemove --window "$graphics" "$1" $((menu_height + $2)) click 1; }
+
+# freeze_calendar TIME: start_frozen then runs programs with the calendar clock stopped at TIME
+# (UTC), for a game that seeds its generator from it. Only the calendar clock: GLib's timers run
+# on the monotonic one and must keep real time.
+freeze_calendar() {
+  command -v faketime >/dev/null || fail "no faketime (Debian package faketime)"
+  export TZ=UTC
+  zk_frozen="$1"
+  zk_frozen_preload=$(faketime -f "$1" printenv LD_PRELOAD) || fail "faketime gives no preload library"
+}
+
+# start_frozen NAME PROGRAM [ARGS...]: starts it under the frozen calendar clock, its output in
+# $zk_work/NAME.out and .err, and waits for its graphics window (zk_graphics_window). The preload
+# is given directly rather than through the faketime wrapper, which forks, so that the pid waited
+# for and killed is the program's own. ASan wants to come first among the libraries; the preload
+# is harmless to it.
+start_frozen() {
+  local name="$1"
+  shift
+  env LD_PRELOAD="$zk_frozen_preload" FAKETIME="$zk_frozen" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    "$@" >"$zk_work/$name.out" 2>"$zk_work/$name.err" &
+  zk_program_pid=$!
+  zk_graphics_window "$name"
+}
+
 # Waits for the program started last to end within SECONDS (fails otherwise) and sets
 # zk_status to its exit status. Call it directly, not in $(...): only this shell can reap it.
 zk_wait_exit() {
@@ -86,4 +123,13 @@ zk_wait_exit() {
   zk_status=0
   wait "$zk_program_pid" || zk_status=$?
   zk_program_pid=""
+}
+
+# quit_program NAME: Ctrl+Q to the graphics window; the program started last must end on it, with
+# status 0.
+quit_program() {
+  xdotool windowfocus --sync "$graphics"
+  xdotool key --delay 30 ctrl+q
+  zk_wait_exit 10 "$1 after Ctrl+Q"
+  [ "$zk_status" -eq 0 ] || fail "$1 ended with status $zk_status"
 }

@@ -6,9 +6,7 @@ set -u
 game="$ZK_BINARY_DIR/app/zanto-korvelim"
 printer="$ZK_BINARY_DIR/examples/event_printer"
 grabber="$ZK_BINARY_DIR/tests/zk-grab-window"
-for program in "$game" "$printer" "$grabber"; do
-  [ -x "$program" ] || fail "no $program"
-done
+require "$game" "$printer" "$grabber"
 command -v xmessage >/dev/null || fail "no xmessage (Debian package x11-utils)"
 zk_start_display
 # Fullscreen and the focus are the window manager's: bring one when the display has none.

@@ -8,45 +8,25 @@ set -u
 game="$ZK_BINARY_DIR/app/zanto-korvelim"
 replay="$ZK_BINARY_DIR/tools/zanto-replay"
 grabber="$ZK_BINARY_DIR/tests/zk-grab-window"
-for program in "$game" "$replay" "$grabber"; do
-  [ -x "$program" ] || fail "no $program"
-done
-command -v faketime >/dev/null || fail "no faketime (Debian package faketime)"
+require "$game" "$replay" "$grabber"
 zk_start_display
 
 scores="$XDG_DATA_HOME/zanto-korvelim/scores"
 [ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "$XDG_DATA_HOME is not empty at the start"
 
 # The game over comes from a known game: the calendar clock frozen at the seed the script was
-# made for (only the calendar clock: GLib's timers keep real time).
-export TZ=UTC
-frozen='1970-01-01 00:12:57'
-preload=$(faketime -f "$frozen" printenv LD_PRELOAD) || fail "faketime gives no preload library"
-asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+# made for.
+freeze_calendar '1970-01-01 00:12:57'
 run_dir="$zk_work/run"
 mkdir "$run_dir"
 cd "$run_dir" || fail "cannot enter $run_dir"
 cp "$ZK_SOURCE_DIR/tests/data/game_to_its_end.scr" VEXLO.SCR
 
-start_game() {
-  env LD_PRELOAD="$preload" FAKETIME="$frozen" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    ASAN_OPTIONS="$asan_options" "$game" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
-  zk_program_pid=$!
-  zk_graphics_window "$1"
-}
-click() { xdotool mousemove --window "$graphics" "$1" $((menu_height + $2)) click 1; }
-quit_game() {
-  xdotool windowfocus --sync "$graphics"
-  xdotool key --delay 30 ctrl+q
-  zk_wait_exit 10 "zanto-korvelim ($1) after Ctrl+Q"
-  [ "$zk_status" -eq 0 ] || fail "zanto-korvelim ($1) ended with status $zk_status"
-}
-
 # --- a game to its end: the script plays it (Hard, level 15, shots until the city is gone)
-start_game play
+start_frozen play "$game"
 xdotool key --delay 30 ctrl+p
 wait_for 240 test -s "$scores" || fail "no score was kept in $scores after the game's end"
-quit_game play
+quit_program "zanto-korvelim (play)"
 grep -qx 'points 1290' "$scores" || fail "the kept entry is not the game's 1290 points: $(head -n 8 "$scores")"
 [ "$(grep -c '^entry$' "$scores")" -eq 1 ] || fail "more than the one entry kept"
 
@@ -70,7 +50,7 @@ grep -qxF 'text 1 -60 60 12 "points: 1290"' "$zk_work/high-scores.trace" ||
   fail "cannot crop the headless picture"
 
 rm VEXLO.SCR
-start_game again
+start_frozen again "$game"
 # The title stands after 97 ticks (some 10 s); PLAY GAME answers only then, so it is clicked until
 # the Options menu it leads to opens.
 shown=0
@@ -96,6 +76,6 @@ if [ "$shown" -ne 1 ]; then
   cp "$zk_work/panel-window.png" "$zk_work/panel-replay.png" "$scores" "$keep_dir/"
   fail "the window's High Scores is not the kept table (pictures in $keep_dir): $("$grabber" compare "$zk_work/panel-window.png" "$zk_work/panel-replay.png")"
 fi
-quit_game again
+quit_program "zanto-korvelim (again)"
 [ ! -s "$zk_work/play.err" ] || fail "standard error of the game: $(head -c 300 "$zk_work/play.err")"
 echo "hall of fame window test passed"

@@ -5,9 +5,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 run="$ZK_BINARY_DIR/tools/vexlo-run"
 grabber="$ZK_BINARY_DIR/tests/zk-grab-window"
-for program in "$ZK_BINARY_DIR/examples/pong" "$ZK_BINARY_DIR/examples/comet" "$run" "$grabber"; do
-  [ -x "$program" ] || fail "no $program"
-done
+require "$ZK_BINARY_DIR/examples/pong" "$ZK_BINARY_DIR/examples/comet" "$run" "$grabber"
 zk_start_display
 keep_dir="$ZK_BINARY_DIR/Testing/input_window"
 rm -rf "$keep_dir"
@@ -19,13 +17,6 @@ start() {
   "$ZK_BINARY_DIR/examples/$1" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
   zk_program_pid=$!
   zk_graphics_window "$1"
-}
-
-quit() {
-  xdotool windowfocus --sync "$graphics"
-  xdotool key --delay 30 ctrl+q
-  zk_wait_exit 10 "$1 after Ctrl+Q"
-  [ "$zk_status" -eq 0 ] || fail "$1 ended with status $zk_status"
 }
 
 # --- Pong: keys held and let go
@@ -56,7 +47,7 @@ sleep 0.5
 xdotool mousemove 1270 1015
 "$grabber" grab "$area_x" "$area_y" 601 501 "$zk_work/pong-window.png" >/dev/null ||
   fail "cannot grab the screen"
-quit pong
+quit_program pong
 script="$zk_work/pong/VEXLO.SCR"
 for line in 'VEXLO_INPUT_KEY_PRESS(32);' 'VEXLO_INPUT_KEY_PRESS(87);' 'VEXLO_INPUT_KEY_RELEASE(87);' \
   'VEXLO_INPUT_KEY_PRESS(257);' 'VEXLO_INPUT_KEY_RELEASE(257);' 'VEXLO_INPUT_KEY_PRESS(259);' \
@@ -87,7 +78,7 @@ xdotool click 5
 sleep 0.3
 xdotool key --delay 30 ctrl+r
 sleep 0.3
-quit comet
+quit_program comet
 script="$zk_work/comet/VEXLO.SCR"
 for line in 'VEXLO_INPUT_MOVE(-200, 50);' 'VEXLO_INPUT_MOVE(100, -50);' \
   'VEXLO_INPUT_BUTTON_PRESS(3, 100, -50);' 'VEXLO_INPUT_BUTTON_RELEASE(3, 100, -50);' \

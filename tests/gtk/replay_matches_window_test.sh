@@ -6,22 +6,14 @@ set -u
 game="$ZK_BINARY_DIR/app/zanto-korvelim"
 replay="$ZK_BINARY_DIR/tools/zanto-replay"
 grabber="$ZK_BINARY_DIR/tests/zk-grab-window"
-for program in "$game" "$replay" "$grabber"; do
-  [ -x "$program" ] || fail "no $program"
-done
-command -v faketime >/dev/null || fail "no faketime (Debian package faketime)"
+require "$game" "$replay" "$grabber"
 zk_start_display
 
 # The game seeds its generator from the calendar time once at start: freeze it, so the headless
-# run can be given the same seconds. Only the calendar clock: GLib's timers run on the monotonic
-# one and must keep real time. The preload is run directly rather than through the faketime
-# wrapper, which forks, so that the pid we wait for and kill is the game's own.
-export TZ=UTC
+# run can be given the same seconds.
 frozen='2026-12-18 12:00:00'
 seed=$(date -u -d "$frozen" +%s)
-preload=$(faketime -f "$frozen" printenv LD_PRELOAD) || fail "faketime gives no preload library"
-# ASan wants to come first among the libraries; the preload is harmless to it.
-asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+freeze_calendar "$frozen"
 
 run_dir="$zk_work/run"
 mkdir "$run_dir"
@@ -31,31 +23,11 @@ cd "$run_dir" || fail "cannot enter $run_dir"
 keep_dir="$ZK_BINARY_DIR/Testing/replay_matches_window"
 rm -rf "$keep_dir"
 
-# start_game NAME: the game under the frozen clock in run_dir; sets graphics and the drawing
-# area's screen position area_x, area_y.
-start_game() {
-  env LD_PRELOAD="$preload" FAKETIME="$frozen" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    ASAN_OPTIONS="$asan_options" "$game" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
-  zk_program_pid=$!
-  zk_graphics_window "$1"
-}
-
-# click COLUMN ROW: a left click at a pixel of the drawing area; kit (x, y) is (COLUMN - 300,
-# 250 - ROW).
-click() { xdotool mousemove --window "$graphics" "$1" $((menu_height + $2)) click 1; }
-
 # grab FILE: the drawing area as it stands on the screen. The pointer is moved off the window
 # first so that no cursor can be in the picture.
 grab() {
   xdotool mousemove 1270 1015
   "$grabber" grab "$area_x" "$area_y" 601 501 "$1" >/dev/null || fail "cannot grab the screen"
-}
-
-quit_game() {
-  xdotool windowfocus --sync "$graphics"
-  xdotool key --delay 30 ctrl+q
-  zk_wait_exit 10 "zanto-korvelim ($1) after Ctrl+Q"
-  [ "$zk_status" -eq 0 ] || fail "zanto-korvelim ($1) ended with status $zk_status"
 }
 
 # same_picture A B NAME: the two pictures agree in every pixel; otherwise both are kept with a
@@ -77,7 +49,7 @@ printf 'VEXLO_PERIODIC(120);\n' >"$zk_work/title.scr"
   >"$zk_work/title-replay.out" 2>"$zk_work/title-replay.err" || fail "zanto-replay of the title failed"
 
 # --- recording in the real window
-start_game record
+start_frozen record "$game"
 xdotool key --delay 30 ctrl+r
 # The intro and the title take some 10 s in the window. The ticks recorded alone must reach the
 # title screen in the replay too, so the first click waits a second beyond it: more ticks than
@@ -106,7 +78,7 @@ sleep 1
 xdotool key --delay 30 ctrl+r
 sleep 0.5
 grab "$zk_work/window.png"
-quit_game record
+quit_program "zanto-korvelim (record)"
 
 # --- the script holds the whole play, from the title on
 [ -s VEXLO.SCR ] || fail "Ctrl+R wrote no VEXLO.SCR"
@@ -145,7 +117,7 @@ last_frame=$(ls frames | sort | tail -n 1)
 same_picture "$zk_work/window.png" "frames/$last_frame" replay
 
 # --- a new window plays the script back with Ctrl+P to the same picture
-start_game playback
+start_frozen playback "$game"
 xdotool key --delay 30 ctrl+p
 # The script's PLAY GAME starts the animation again; a Ctrl+H after it, while scripted events
 # still come, keeps live ticks from following the script's end. Until the picture stands,
@@ -165,6 +137,6 @@ done
 sleep 1
 grab "$zk_work/playback-later.png"
 same_picture "$zk_work/playback-later.png" "frames/$last_frame" playback-stands
-quit_game playback
+quit_program "zanto-korvelim (playback)"
 
 echo "replay matches window test passed"

@@ -12,14 +12,7 @@ chmod 700 "$zk_work/runtime"
 XDG_RUNTIME_DIR="$zk_work/runtime" PULSE_SERVER="unix:$zk_work/runtime/no-server" \
   ALSOFT_DRIVERS=pulse "$game" --reduce-flashing >"$zk_work/game.out" 2>"$zk_work/game.err" &
 zk_program_pid=$!
-wait_for 10 has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\""
-graphics=$(window_of "VEXLO Graphics")
-client_area "$graphics"
-menu_height=$((HEIGHT - 501))
-[ "$menu_height" -gt 0 ] || fail "no room for a menu bar (height $HEIGHT)"
-click() { xdotool mousemove --window "$graphics" "$1" $((menu_height + $2)) click 1; }
-
-xdotool windowfocus --sync "$graphics"
+zk_graphics_window "zanto-korvelim"
 click 300 250 # skips the intro
 sleep 1
 click 300 360 # PLAY GAME at kit (0, -110): the level banner sounds
