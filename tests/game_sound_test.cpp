@@ -8,14 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/game_sounds.h"
+#include "tests/support/files.h"
 #include "tools/replay_runner.h"
 
 namespace {
@@ -25,11 +24,6 @@ constexpr int32_t RATE = 44100;  // the kit's samples per second
 std::string source(const std::string& path) {
   const char* dir = std::getenv("ZK_SOURCE_DIR");
   return std::string(dir != nullptr ? dir : ".") + "/" + path;
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct RunFiles {
@@ -46,7 +40,7 @@ RunFiles replay(const std::string& script, bool with_wav, const std::string& nam
   if (with_wav) options.wav = base + ".wav";
   std::string error;
   EXPECT_EQ(replay_run(options, &error), RUN_EXIT_OK) << error;
-  RunFiles run{read_all(options.trace), with_wav ? read_all(options.wav) : ""};
+  RunFiles run{read_text(options.trace), with_wav ? read_text(options.wav) : ""};
   std::remove(options.trace.c_str());
   if (with_wav) std::remove(options.wav.c_str());
   return run;

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tools/replay_runner.h"
 
 namespace {
@@ -43,17 +43,14 @@ ReplayedRun replay(const std::string& name, const std::string& script, bool redu
   options.reduce_flashing = reduce_flashing;
   if (!script.empty()) {
     options.script = (run.dir / "script.scr").string();
-    std::ofstream(options.script) << script;
+    write_text(options.script, script);
   }
   std::string error;
   EXPECT_EQ(replay_run(options, &error), RUN_EXIT_OK) << error;
   for (const auto& entry : fs::directory_iterator(run.dir / "frames"))
     run.frames.push_back(entry.path());
   std::sort(run.frames.begin(), run.frames.end());
-  std::ifstream in(options.trace);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.trace = text.str();
+  run.trace = read_text(options.trace);
   return run;
 }
 

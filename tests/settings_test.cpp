@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,10 +224,9 @@ TEST_F(SettingsRun, WithoutTheOptionsTheRunReadsAndWritesNothingOfThePlayers) {
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_CONFIG_HOME");
-  std::ifstream script(std::string(getenv("ZK_SOURCE_DIR")) + "/tests/data/game_to_its_end.scr");
-  std::stringstream game;
-  game << script.rdbuf();
-  run(game.str() + NIGHT_AND_NEXT_TRUCK_COLOUR, "");
+  const std::string game =
+      read_text(std::string(getenv("ZK_SOURCE_DIR")) + "/tests/data/game_to_its_end.scr");
+  run(game + NIGHT_AND_NEXT_TRUCK_COLOUR, "");
   setenv("HOME", old_home.c_str(), 1);
   const Game& g = game_record();
   EXPECT_EQ(g.game_over, 1);
