@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # scripts/test itself: it names its stages in order, refuses a stage it does not have, and a
-# failing stage is named in its last line with a non-zero exit. (The fuzz stage fails at once on
-# an unusable fuzzing time, before it builds anything.)
+# failing stage is named in its last line with a non-zero exit, and a stage that cannot run here
+# in its last line as skipped. (The fuzz stage fails at once on an unusable fuzzing time, before
+# it builds anything; the web stage is skipped before it builds anything when its packages cannot
+# be installed, which stand-ins for dpkg-query, apt-get and sudo make so.)
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 script="${ZK_SOURCE_DIR:?}/scripts/test"
@@ -31,6 +33,26 @@ else
   last=$(tail -n 1 "$work/failing")
   [ "$last" = "== FAILED: fuzz" ] || fail "the last line after a failing stage is \"$last\""
   grep -q "all tests passed" "$work/failing" && fail "a failing run says all tests passed"
+
+  mkdir "$work/bin"
+  cat >"$work/bin/dpkg-query" <<'EOF'
+#!/bin/sh
+for arg in "$@"; do [ "$arg" = emscripten ] && exit 1; done
+exec /usr/bin/dpkg-query "$@"
+EOF
+  cat >"$work/bin/apt-get" <<'EOF'
+#!/bin/sh
+case " $* " in *" install "*) echo "E: Unable to locate package emscripten" >&2; exit 100 ;; esac
+EOF
+  printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"
+  chmod +x "$work/bin/"*
+  status=0
+  PATH="$work/bin:$PATH" "$script" web >"$work/skipped" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "a skipped stage exited with $status, not 0"
+  grep -qx "== web skipped" "$work/skipped" || fail "the web stage is not reported skipped: $(cat "$work/skipped")"
+  last=$(tail -n 1 "$work/skipped")
+  [ "$last" = "== passed, but skipped: web" ] || fail "the last line after a skipped stage is \"$last\""
+  grep -q "all tests passed" "$work/skipped" && fail "a run with a skipped stage says all tests passed"
 fi
 
 finish "test script test passed"
