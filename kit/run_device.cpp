@@ -45,6 +45,11 @@ const char* kind_name(int32_t kind) {
 
 constexpr int64_t SAMPLES_PER_TICK = int64_t{SOUND_SAMPLE_RATE} * VEXLO_TIMER_PERIOD_MS / 1000;
 
+// Samples from the start of the run to a time on its virtual clock.
+int64_t samples_at(int64_t ms) {
+  return ms * SOUND_SAMPLE_RATE / 1000;
+}
+
 const char* const WAVEFORM_NAMES[SOUND_WAVEFORM_COUNT] = {"sine", "square", "triangle", "sawtooth"};
 
 }  // namespace
@@ -110,7 +115,7 @@ void RunDevice::send_end() {
   if (sink_ == nullptr) return;
   if (!options_.wav.empty()) {
     // The run's ticks, then what is still sounding, to its end.
-    mix_until(vexlo_state.timer_messages * SAMPLES_PER_TICK);
+    mix_until(samples_at(virtual_ms()));
     while (sound_mixer_busy(mixer_)) mix_until(sound_samples_ + SAMPLES_PER_TICK);
   }
   if (options_.png.empty() && options_.text_png.empty()) return;
@@ -123,12 +128,12 @@ void RunDevice::send_end() {
 
 void RunDevice::on_sound(void* context, const SoundParams& params) {
   auto& device = *static_cast<RunDevice*>(context);
-  // Sounds start at the tick the program is in: the sound is the same on every run.
-  const int64_t ticks = vexlo_state.timer_messages;
-  device.mix_until(ticks * SAMPLES_PER_TICK);
+  // Sounds start at the tick the program is in, at whatever pace: the sound is the same on
+  // every run.
+  const int64_t at_ms = device.virtual_ms();
+  device.mix_until(samples_at(at_ms));
   sound_mixer_start(device.mixer_, params);
   if (device.options_.trace.empty()) return;
-  const int64_t at_ms = ticks * VEXLO_TIMER_PERIOD_MS;
   char line[160];
   int length = 0;
   if (params.kind == SOUND_NOISE) {

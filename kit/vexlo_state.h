@@ -77,7 +77,6 @@ struct vexlo_state_record {
   int32_t step_requested = 0;
   int32_t quit_requested = 0;
   int32_t timer_ticked = 0;
-  int64_t timer_messages = 0;  // since start-up: the clock of a headless run's sound
   int32_t ctrl_down = 0;
   int32_t background_halt = 0;       // vexlo_set_background_halt
   int32_t halted_in_background = 0;  // the animation ran when the program lost the focus

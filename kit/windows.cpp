@@ -121,7 +121,6 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) 
       break;
     case PLATFORM_MSG_TIMER:
       vexlo_state.timer_ticked = 1;
-      vexlo_state.timer_messages += 1;
       vexlo_input_tick();
       break;
     case PLATFORM_MSG_MOUSE_MOVE:

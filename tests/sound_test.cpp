@@ -342,9 +342,11 @@ std::string read_all(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A program that plays a click on its first periodic event and a tone on its third.
-void sounding_program() {
+// A program that plays a click on its first periodic event and a tone on its third, at the
+// steady pace of pace_ms when it is not 0.
+void sounding_program(int32_t pace_ms) {
   vexlo_startup(nullptr, nullptr, "", 1);
+  if (pace_ms != 0) vexlo_set_pace(pace_ms);
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   int periodic = 0;
   for (;;) {
@@ -362,7 +364,7 @@ struct RunText {
   std::string trace, wav;
 };
 
-RunText run(bool with_wav, const std::string& name) {
+RunText run(bool with_wav, const std::string& name, int32_t pace_ms = 0) {
   const std::string dir = testing::TempDir() + "sound_test_" + std::to_string(getpid()) + "_";
   const std::string trace = dir + name + ".trace";
   const std::string wav = dir + name + ".wav";
@@ -375,7 +377,7 @@ RunText run(bool with_wav, const std::string& name) {
   std::string error;
   EXPECT_TRUE(files.open(options, &error)) << error;
   vexlo_run_begin(options, &files);
-  sounding_program();
+  sounding_program(pace_ms);
   vexlo_run_end();
   EXPECT_TRUE(files.finish(&error)) << error;
   return {read_all(trace), with_wav ? read_all(wav) : ""};
@@ -402,6 +404,18 @@ TEST(HeadlessSound, TraceNotesSoundsOnlyWhenTheRunAsksForItsSound) {
     at = end;
   }
   EXPECT_EQ(stripped, plain.trace);
+}
+
+TEST(HeadlessSound, SoundsStartAtTheVirtualTimeOfTheirTickAtASteadyPace) {
+  // Every 20 ms tick is a periodic event: the first at 20 ms, the third at 60 ms.
+  const RunText paced = run(true, "paced", 20);
+  EXPECT_NE(paced.trace.find("# event 1 PERIODIC 0 0 0\n"
+                             "# sound 20 ms noise 4000 Hz 30 ms decay 10 ms volume 80\n"),
+            std::string::npos)
+      << paced.trace;
+  EXPECT_NE(paced.trace.find("# event 3 PERIODIC 0 0 0\n"
+                             "# sound 60 ms tone square 1000 Hz 100 ms volume 50\n"),
+            std::string::npos);
 }
 
 TEST(HeadlessSound, WavStartsEachSoundAtTheTickOfItsTraceLineAndIsTheSameEveryRun) {
