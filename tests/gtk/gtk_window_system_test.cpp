@@ -181,38 +181,35 @@ class GtkWindowSystemTest : public ::testing::Test {
     gdk_event_free(event);
   }
 
-  void send_button(guint button, double x, double y, GdkEventType type = GDK_BUTTON_PRESS) {
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
-    event->button.button = button;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.time = GDK_CURRENT_TIME;
+  // Delivers a pointer event, its own fields filled by the caller, to the drawing area from the
+  // pointer device (the event's time stays GDK_CURRENT_TIME).
+  void send_to_area(GdkEvent* event) {
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
     gdk_event_set_device(
         event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_widget_event(area, event);
     gdk_event_free(event);
   }
 
+  void send_button(guint button, double x, double y, GdkEventType type = GDK_BUTTON_PRESS) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.button = button;
+    event->button.x = x;
+    event->button.y = y;
+    send_to_area(event);
+  }
+
   void send_pointer(GdkEventType type, double x, double y, GdkScrollDirection direction) {
     GdkEvent* event = gdk_event_new(type);
-    GdkWindow* window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
     if (type == GDK_MOTION_NOTIFY) {
-      event->motion.window = window;
       event->motion.x = x;
       event->motion.y = y;
-      event->motion.time = GDK_CURRENT_TIME;
     } else {
-      event->scroll.window = window;
       event->scroll.x = x;
       event->scroll.y = y;
       event->scroll.direction = direction;
-      event->scroll.time = GDK_CURRENT_TIME;
     }
-    gdk_event_set_device(
-        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(area, event);
-    gdk_event_free(event);
+    send_to_area(event);
   }
 
   std::vector<GtkWidget*> popup_items() {
