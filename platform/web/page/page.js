@@ -218,32 +218,34 @@
     return [column, row];
   }
 
+  // A pointer message at the picture's pixel under the event; nothing outside the picture.
+  function queueAt(canvas, e, kind, c) {
+    const at = canvasPixel(canvas, e);
+    if (at) queue(WINDOW_GRAPHICS, kind, at[0], at[1], c);
+  }
+
   // Motion, the middle and right buttons, every release and the wheel: only once the program
   // asked for them, so that a classic program's pace never changes.
   function setUpFurtherInput(canvas) {
+    const wanted = (bit) => (zk.inputWanted & bit) !== 0;
     canvas.addEventListener('mousemove', (e) => {
-      if ((zk.inputWanted & INPUT.MOTION) === 0) return;
-      const at = canvasPixel(canvas, e);
-      if (at) queue(WINDOW_GRAPHICS, MSG.MOUSE_MOVE, at[0], at[1]);
+      if (wanted(INPUT.MOTION)) queueAt(canvas, e, MSG.MOUSE_MOVE);
     });
     canvas.addEventListener('mousedown', (e) => {
-      if ((zk.inputWanted & INPUT.BUTTONS) === 0 || (e.button !== 1 && e.button !== 2)) return;
+      if (!wanted(INPUT.BUTTONS) || (e.button !== 1 && e.button !== 2)) return;
       e.preventDefault();
-      const at = canvasPixel(canvas, e);
-      if (at) queue(WINDOW_GRAPHICS, MSG.BUTTON_DOWN, at[0], at[1], e.button + 1);
+      queueAt(canvas, e, MSG.BUTTON_DOWN, e.button + 1);
     });
     canvas.addEventListener('mouseup', (e) => {
-      if ((zk.inputWanted & INPUT.BUTTONS) === 0 || e.button < 0 || e.button > 2) return;
-      const at = canvasPixel(canvas, e);
-      if (at) queue(WINDOW_GRAPHICS, MSG.BUTTON_UP, at[0], at[1], e.button + 1);
+      if (!wanted(INPUT.BUTTONS) || e.button < 0 || e.button > 2) return;
+      queueAt(canvas, e, MSG.BUTTON_UP, e.button + 1);
     });
     canvas.addEventListener(
       'wheel',
       (e) => {
-        if ((zk.inputWanted & INPUT.WHEEL) === 0 || e.deltaY === 0) return;
+        if (!wanted(INPUT.WHEEL) || e.deltaY === 0) return;
         e.preventDefault();
-        const at = canvasPixel(canvas, e);
-        if (at) queue(WINDOW_GRAPHICS, MSG.WHEEL, at[0], at[1], e.deltaY < 0 ? 1 : -1);
+        queueAt(canvas, e, MSG.WHEEL, e.deltaY < 0 ? 1 : -1);
       },
       { passive: false },
     );
@@ -312,11 +314,7 @@
       if (e.button !== 0) return;
       e.preventDefault();
       openMenu(false);
-      const rect = canvas.getBoundingClientRect();
-      const column = Math.floor(((e.clientX - rect.left) * canvas.width) / rect.width);
-      const row = Math.floor(((e.clientY - rect.top) * canvas.height) / rect.height);
-      if (column < 0 || row < 0 || column >= canvas.width || row >= canvas.height) return;
-      queue(WINDOW_GRAPHICS, MSG.LBUTTON_DOWN, column, row);
+      queueAt(canvas, e, MSG.LBUTTON_DOWN);
     });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
     setUpFurtherInput(canvas);
