@@ -47,12 +47,8 @@ EM_JS(int32_t, js_take_input, (int32_t * out), {
 // passed.
 EM_ASYNC_JS(void, js_wait, (double timeout_ms), { await Module.zk.wait(timeout_ms); });
 
-EM_JS(void, js_present, (int32_t which, const uint8_t* rgba, int32_t width, int32_t height), {
-  Module.zk.present(which, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, 0, 0);
-});
-
-// A part of the window: width x height pixels at (x, y); none when width or height is 0.
-EM_JS(void, js_present_part,
+// A part of a window: width x height pixels at (x, y); none when width or height is 0.
+EM_JS(void, js_present,
       (int32_t which, const uint8_t* rgba, int32_t x, int32_t y, int32_t width, int32_t height), {
         Module.zk.present(which, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x,
                           y);
@@ -96,7 +92,8 @@ struct WebWindowSystem final : WindowSystem {
   static bool wait(void* self);
   bool take_page_input();
   bool mark_tick_if_due();
-  void present(int32_t which, const Surface& surface, int32_t width, int32_t height);
+  void present(int32_t which, const Surface& surface, int32_t left, int32_t top, int32_t width,
+               int32_t height);
 
   // The text panel's height comes from a third of this, as a desktop's text window's does.
   static constexpr int32_t SCREEN_HEIGHT = 900;
@@ -199,24 +196,29 @@ PlatformMessage WebWindowSystem::next_message() {
   return message;
 }
 
-void WebWindowSystem::present(int32_t which, const Surface& surface, int32_t width,
-                              int32_t height) {
-  if (width <= 0 || height <= 0) return;
+// The width x height part of the surface at (left, top) onto the window's canvas at the same
+// place; white where the surface does not reach.
+void WebWindowSystem::present(int32_t which, const Surface& surface, int32_t left, int32_t top,
+                              int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
   rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
-  for (int32_t y = 0; y < height && y < surface.height; ++y) {
-    for (int32_t x = 0; x < width && x < surface.width; ++x) {
-      const uint32_t p = surface.pixels[static_cast<size_t>(y) * surface.width + x];
+  for (int32_t y = 0; y < height && top + y < surface.height; ++y) {
+    const uint32_t* row = surface.pixels.data() + static_cast<size_t>(top + y) * surface.width;
+    for (int32_t x = 0; x < width && left + x < surface.width; ++x) {
+      const uint32_t p = row[left + x];
       uint8_t* out = &rgba[(static_cast<size_t>(y) * width + x) * 4];
       out[0] = static_cast<uint8_t>(p >> 16);
       out[1] = static_cast<uint8_t>(p >> 8);
       out[2] = static_cast<uint8_t>(p);
     }
   }
-  js_present(which, rgba.data(), width, height);
+  js_present(which, rgba.data(), left, top, width, height);
 }
 
 void WebWindowSystem::present_picture(const Surface& picture) {
-  present(PLATFORM_WINDOW_GRAPHICS, picture, client_width, client_height);
+  if (client_width <= 0 || client_height <= 0) return;
+  present(PLATFORM_WINDOW_GRAPHICS, picture, 0, 0, client_width, client_height);
 }
 
 // Only the changed box is converted and put on the canvas; with nothing changed, nothing is.
@@ -226,19 +228,7 @@ void WebWindowSystem::present_picture_area(const Surface& picture, int32_t left,
   bottom = std::min({bottom, client_height, picture.height});
   left = std::max(left, 0);
   top = std::max(top, 0);
-  const int32_t width = std::max(right - left, 0), height = std::max(bottom - top, 0);
-  rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
-  for (int32_t y = 0; y < height; ++y) {
-    const uint32_t* row = picture.pixels.data() + static_cast<size_t>(top + y) * picture.width;
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t p = row[left + x];
-      uint8_t* out = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-      out[0] = static_cast<uint8_t>(p >> 16);
-      out[1] = static_cast<uint8_t>(p >> 8);
-      out[2] = static_cast<uint8_t>(p);
-    }
-  }
-  js_present_part(PLATFORM_WINDOW_GRAPHICS, rgba.data(), left, top, width, height);
+  present(PLATFORM_WINDOW_GRAPHICS, picture, left, top, right - left, bottom - top);
 }
 
 void WebWindowSystem::text_window_client_size(int32_t* width, int32_t* height) {
@@ -247,7 +237,8 @@ void WebWindowSystem::text_window_client_size(int32_t* width, int32_t* height) {
 }
 
 void WebWindowSystem::present_text_window(const Surface& surface) {
-  present(PLATFORM_WINDOW_TEXT, surface, text_width, text_height);
+  if (text_width <= 0 || text_height <= 0) return;
+  present(PLATFORM_WINDOW_TEXT, surface, 0, 0, text_width, text_height);
 }
 
 }  // namespace
