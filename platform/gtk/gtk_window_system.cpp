@@ -353,6 +353,23 @@ PictureLayout fullscreen_layout(const GtkWindowSystem* system, GtkWidget* area) 
       int64_t{gtk_widget_get_allocated_height(area)} * system->display_scale);
 }
 
+// Where the picture stands in the graphics area, in the area's logical pixels: its top-left corner
+// and the size of one picture pixel. In the window it starts at the area's corner; fullscreen, it
+// stands centred on whole device pixels.
+struct PicturePlacement {
+  double x = 0;
+  double y = 0;
+  double scale = 1;
+};
+
+PicturePlacement picture_placement(const GtkWindowSystem* system, GtkWidget* area) {
+  const double device = system->display_scale;
+  if (!system->fullscreen) return {0, 0, system->picture_scale / device};
+  const PictureLayout layout = fullscreen_layout(system, area);
+  return {static_cast<double>(layout.x) / device, static_cast<double>(layout.y) / device,
+          layout.factor / device};
+}
+
 // The picture's client pixel under a point of the graphics area; false on the black around the
 // picture in fullscreen, which is nowhere in it.
 bool picture_pixel(const GtkWindowSystem* system, GtkWidget* area, double x, double y,
@@ -446,18 +463,15 @@ gboolean on_graphics_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
   // Black only where the picture does not reach (a window grown larger than it), and the picture
   // copied over whatever is there: painting it is the one upload per present.
-  double scale = static_cast<double>(system->picture_scale) / system->display_scale;
+  const PicturePlacement placement = picture_placement(system, widget);
+  const double scale = placement.scale;
   double width = gtk_widget_get_allocated_width(widget);
   double height = gtk_widget_get_allocated_height(widget);
   if (system->fullscreen) {
-    // Black all round, and the picture from its corner, which stands on whole device pixels.
-    const PictureLayout layout = fullscreen_layout(system, widget);
+    // Black all round, and the picture from its corner.
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
-    const double device = system->display_scale;
-    cairo_translate(cr, static_cast<double>(layout.x) / device,
-                    static_cast<double>(layout.y) / device);
-    scale = layout.factor / device;
+    cairo_translate(cr, placement.x, placement.y);
     width = system->client_width * scale;
     height = system->client_height * scale;
   }
@@ -902,21 +916,17 @@ void GtkWindowSystem::present_picture(const Surface& picture) {
 // per present covers that box alone; nothing changed, nothing is drawn.
 void GtkWindowSystem::present_picture_area(const Surface& picture, int32_t left, int32_t top,
                                            int32_t right, int32_t bottom) {
-  if (left >= right || top >= bottom) return;
-  if (fullscreen || !take_picture(picture)) {
-    present_picture(picture);
-    return;
-  }
+  if (left >= right || top >= bottom || !take_picture(picture)) return;
   cairo_surface_mark_dirty_rectangle(picture_surface, left, top, right - left, bottom - top);
   graphics_own_draw = gtk_widget_get_mapped(graphics_area);
-  // Widget coordinates: the picture is drawn scaled by whole factors from the widget's corner.
-  const double scale = static_cast<double>(picture_scale) / display_scale;
-  const auto at = [scale](int32_t v, bool up) {
-    const double w = v * scale;
-    return static_cast<int>(up ? std::ceil(w) : std::floor(w));
-  };
-  gtk_widget_queue_draw_area(graphics_area, at(left, false), at(top, false),
-                             at(right, true) - at(left, false), at(bottom, true) - at(top, false));
+  // The box in the area's logical pixels, where the draw handler puts it, in the window and
+  // fullscreen alike.
+  const PicturePlacement at = picture_placement(this, graphics_area);
+  const int x0 = static_cast<int>(std::floor(at.x + left * at.scale));
+  const int y0 = static_cast<int>(std::floor(at.y + top * at.scale));
+  const int x1 = static_cast<int>(std::ceil(at.x + right * at.scale));
+  const int y1 = static_cast<int>(std::ceil(at.y + bottom * at.scale));
+  gtk_widget_queue_draw_area(graphics_area, x0, y0, x1 - x0, y1 - y0);
 }
 
 void GtkWindowSystem::invalidate_text_window() {

@@ -109,8 +109,21 @@ if [ "$left" -gt 0 ]; then
   "$grabber" black "$left" "$screen_height" "$zk_work/black.png" >/dev/null
   same "$zk_work/margin.png" "$zk_work/black.png" "the margin left of the fullscreen picture"
 fi
+# Played on in fullscreen, each changed part reaches the screen where the picture stands: paused
+# again, the fullscreen picture is the window's, scaled.
+xdotool key p
+sleep 1.5
+xdotool key p
+sleep 0.5
+"$grabber" grab "$left" "$top" $((601 * factor)) $((501 * factor)) "$zk_work/fullscreen-played.png" >/dev/null ||
+  fail "cannot grab the screen"
 xdotool key F11
 windowed_area
+sleep 0.5
+grab_area "$zk_work/played.png"
+"$grabber" scale "$zk_work/played.png" "$factor" "$zk_work/played-scaled.png" >/dev/null ||
+  fail "cannot scale the picture"
+same "$zk_work/fullscreen-played.png" "$zk_work/played-scaled.png" "the picture played on in fullscreen"
 
 xdotool key p
 sleep 1.5
