@@ -273,8 +273,9 @@ HallOfFameOutcome hall_of_fame_record(const std::string& path, int64_t now,
   std::vector<HallOfFameEntry> current;
   outcome = read_table(path, now, &current);
   if (outcome.usable) {
-    hall_of_fame_insert(current, entry);
-    if (kept_file_write(path, hall_of_fame_to_text(current), &reason)) {
+    // A table that has filled with better scores since is left as it stands.
+    if (!hall_of_fame_insert(current, entry) ||
+        kept_file_write(path, hall_of_fame_to_text(current), &reason)) {
       *entries = current;
     } else {
       outcome.usable = false;

@@ -49,8 +49,9 @@ struct HallOfFameOutcome {
 HallOfFameOutcome hall_of_fame_load(const std::string& path, int64_t now,
                                     std::vector<HallOfFameEntry>* entries);
 // Under the lock (on the file's directory): re-reads the file, places the entry in what it holds
-// now (another game may have added its own), and writes the result whole beside it and renames it
-// into place. *entries becomes the table as written. The directory is made when missing.
+// now (another game may have added its own), and, when it is kept there, writes the result whole
+// beside it and renames it into place. *entries becomes the table as it stands in the file. The
+// directory is made when missing.
 HallOfFameOutcome hall_of_fame_record(const std::string& path, int64_t now,
                                       const HallOfFameEntry& entry,
                                       std::vector<HallOfFameEntry>* entries);

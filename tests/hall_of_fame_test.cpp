@@ -219,6 +219,23 @@ TEST_F(HallOfFameFile, AMissingFileIsAnEmptyTableAndTheFirstRecordMakesItsDirect
             fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(HallOfFameFile, AScoreThatAnotherGameHasPushedOutLeavesTheFileAsItIs) {
+  // Another game has filled the table with better scores since this one read it.
+  fs::create_directories(fs::path(path).parent_path());
+  const std::vector<HallOfFameEntry> theirs = table_of(FULL_TABLE);
+  write_text(path, hall_of_fame_to_text(theirs));
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  std::vector<HallOfFameEntry> entries;
+  const HallOfFameOutcome recorded = hall_of_fame_record(path, 0, entry(10), &entries);
+  EXPECT_TRUE(recorded.usable);
+  EXPECT_EQ(recorded.message, "");
+  EXPECT_EQ(entries, theirs) << "the table shown is the file's";
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+}
+
 TEST_F(HallOfFameFile, ADamagedFileIsSetAsideWithOneMessageAndTheTableStartsEmpty) {
   fs::create_directories(fs::path(path).parent_path());
   const std::string damaged = hall_of_fame_to_text({entry(900)}).substr(0, 40);
