@@ -293,11 +293,11 @@ bool is_menu_key(const GdkEventKey* event) {
 
 // F11 switches the graphics window to fullscreen and back; Escape also leaves it. Neither is
 // the program's key then: the switch is the window's, like its title bar's buttons.
-bool fullscreen_key(GtkWindowSystem* system, GtkWidget* widget, const GdkEventKey* event) {
+bool fullscreen_key(GtkWindowSystem* system, GtkWidget* widget, const GdkEventKey* event,
+                    int32_t code) {
   if (widget != system->graphics_window) return false;
-  // The two keys' codes, as key_code gives them.
+  // F11's code, as key_code gives it.
   constexpr int32_t KEY_F11 = PLATFORM_KEY_F1 + 10;
-  const int32_t code = key_code(event);
   const bool leave = system->fullscreen && code == PLATFORM_KEY_ESCAPE;
   if (code != KEY_F11 && !leave) return false;
   if (event->type == GDK_KEY_PRESS) {
@@ -316,7 +316,9 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
   const int32_t window =
       widget == system->text_window ? PLATFORM_WINDOW_TEXT : PLATFORM_WINDOW_GRAPHICS;
-  if (fullscreen_key(system, widget, event)) {
+  // Looked up once: the keymap's translation serves every use below.
+  const int32_t code = key_code(event);
+  if (fullscreen_key(system, widget, event, code)) {
     queue_message(system, window, PLATFORM_MSG_OTHER);
     return TRUE;
   }
@@ -326,13 +328,12 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     if (alt && (system->input_wanted & PLATFORM_INPUT_KEYS) != 0) {
       queue_message(system, window,
                     event->type == GDK_KEY_RELEASE ? PLATFORM_MSG_KEY_UP : PLATFORM_MSG_KEY_DOWN,
-                    key_code(event));
+                    code);
     } else {
       queue_message(system, window, PLATFORM_MSG_OTHER);
     }
     return FALSE;
   }
-  const int32_t code = key_code(event);
   if (event->type == GDK_KEY_RELEASE) {
     queue_message(system, window, PLATFORM_MSG_KEY_UP, code);
     return TRUE;
