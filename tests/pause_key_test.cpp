@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tools/replay_runner.h"
 
 namespace {
@@ -27,10 +27,10 @@ std::vector<std::string> calls_per_event(const std::string& script, bool pause) 
   options.script = (dir / "script.scr").string();
   options.trace = (dir / "trace").string();
   options.pause = pause;
-  std::ofstream(options.script) << script;
+  write_text(options.script, script);
   std::string error;
   EXPECT_EQ(replay_run(options, &error), RUN_EXIT_OK) << error;
-  std::ifstream in(options.trace);
+  std::istringstream in(read_text(options.trace));
   std::vector<std::string> events;
   std::string line;
   bool started = false;
