@@ -111,6 +111,22 @@ bool read_numbers(const char* text, const char* end, int32_t count, int32_t* out
 
 }  // namespace
 
+int32_t vexlo_input_event_number(int32_t kind) {
+  const vexlo_input_record& in = input();
+  switch (kind) {
+    case VEXLO_KEY_PRESS:
+    case VEXLO_KEY_RELEASE:
+      return in.event_code;
+    case VEXLO_BUTTON_PRESS:
+    case VEXLO_BUTTON_RELEASE:
+      return in.event_button;
+    case VEXLO_WHEEL:
+      return in.event_wheel;
+    default:
+      return 0;
+  }
+}
+
 int32_t vexlo_input_public_code(int32_t platform_code) {
   if (platform_code == PLATFORM_KEY_OTHER || platform_code <= 0 || platform_code >= VEXLO_KEY_CODES)
     return VEXLO_KEY_UNKNOWN;
@@ -203,19 +219,18 @@ void vexlo_input_event_returned(int32_t kind) {
 }
 
 const char* vexlo_input_script_line(int32_t kind, char* buffer, int size) {
-  const vexlo_input_record& in = input();
   const vexlo_state_record& s = vexlo_state;
   for (const ScriptLineKind& line : SCRIPT_LINES) {
     if (line.kind != kind) continue;
     if (line.numbers == 1) {
-      std::snprintf(buffer, static_cast<size_t>(size), "%s%d);\n", line.name, in.event_code);
+      std::snprintf(buffer, static_cast<size_t>(size), "%s%d);\n", line.name,
+                    vexlo_input_event_number(kind));
     } else if (line.numbers == 2) {
       std::snprintf(buffer, static_cast<size_t>(size), "%s%d, %d);\n", line.name, s.event_x,
                     s.event_y);
     } else {
-      const int32_t first = kind == VEXLO_WHEEL ? in.event_wheel : in.event_button;
-      std::snprintf(buffer, static_cast<size_t>(size), "%s%d, %d, %d);\n", line.name, first,
-                    s.event_x, s.event_y);
+      std::snprintf(buffer, static_cast<size_t>(size), "%s%d, %d, %d);\n", line.name,
+                    vexlo_input_event_number(kind), s.event_x, s.event_y);
     }
     return buffer;
   }
@@ -278,10 +293,10 @@ int vexlo_next_input(vexlo_input* event) {
     event->x = x;
     event->y = y;
     event->key = key;
-    event->code = kind == VEXLO_KEY_PRESS || kind == VEXLO_KEY_RELEASE ? in.event_code : 0;
-    event->button =
-        kind == VEXLO_BUTTON_PRESS || kind == VEXLO_BUTTON_RELEASE ? in.event_button : 0;
-    event->wheel = kind == VEXLO_WHEEL ? in.event_wheel : 0;
+    const int32_t number = vexlo_input_event_number(kind);
+    if (kind == VEXLO_KEY_PRESS || kind == VEXLO_KEY_RELEASE) event->code = number;
+    if (kind == VEXLO_BUTTON_PRESS || kind == VEXLO_BUTTON_RELEASE) event->button = number;
+    if (kind == VEXLO_WHEEL) event->wheel = number;
     event->modifiers = (in.held[VEXLO_KEY_SHIFT] != 0 ? VEXLO_MOD_SHIFT : 0) |
                        (in.held[VEXLO_KEY_CONTROL] != 0 ? VEXLO_MOD_CONTROL : 0) |
                        (in.held[VEXLO_KEY_ALT] != 0 ? VEXLO_MOD_ALT : 0);

@@ -20,6 +20,9 @@ struct vexlo_input_record {
   uint8_t held[VEXLO_KEY_CODES] = {};
 };
 
+// The number an event of a further kind carries beside its position: the key's code, the
+// button or the wheel's notches; 0 for any other kind.
+int32_t vexlo_input_event_number(int32_t kind);
 // The public key code of a platform key code.
 int32_t vexlo_input_public_code(int32_t platform_code);
 // Called by the graphics window's handlers: true when the message made an event of a kind the

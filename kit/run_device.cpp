@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "kit/input.h"
 #include "kit/script.h"
 #include "kit/session_record.h"
 #include "kit/vexlo_state.h"
@@ -185,15 +186,10 @@ void RunDevice::on_event_returned(void* context, int32_t kind, int32_t x, int32_
                       kind_name(kind), x, y, static_cast<int>(static_cast<signed char>(key)));
     // The kinds a program asked for beyond the classic four carry one number more: the key's
     // code, the button or the wheel's notches.
-    const vexlo_input_record& in = vexlo_state.input;
-    const int32_t more = kind == VEXLO_KEY_PRESS || kind == VEXLO_KEY_RELEASE ? in.event_code
-                         : kind == VEXLO_BUTTON_PRESS || kind == VEXLO_BUTTON_RELEASE
-                             ? in.event_button
-                         : kind == VEXLO_WHEEL ? in.event_wheel
-                                               : 0;
-    if (kind > VEXLO_QUIT && kind <= VEXLO_WHEEL)
-      length +=
-          std::snprintf(line + length, sizeof line - static_cast<size_t>(length), " %d", more);
+    if (kind > VEXLO_QUIT && kind <= VEXLO_WHEEL) {
+      length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), " %d",
+                              vexlo_input_event_number(kind));
+    }
     length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "\n");
     device.sink_->trace(std::string_view(line, static_cast<size_t>(length)));
   }

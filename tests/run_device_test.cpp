@@ -106,6 +106,31 @@ TEST(RunDevice, HandsTheTraceFramesAndEndToItsSinkAndEndsWithTheScript) {
   EXPECT_EQ(sink.samples, 0);  // no sound was asked for
 }
 
+TEST(RunDevice, TracesTheNumberEachFurtherKindOfEventCarries) {
+  const std::string script = write_script("further.scr",
+                                          "VEXLO_INPUT_KEY_PRESS(65);\n"
+                                          "VEXLO_INPUT_BUTTON_PRESS(3, 4, 5);\n"
+                                          "VEXLO_INPUT_WHEEL(-2, 1, 1);\n"
+                                          "VEXLO_INPUT_MOVE(7, 8);\n");
+  RunOptions options;
+  options.script = script;
+  options.trace = "trace";
+  RecordingSink sink;
+  vexlo_run_begin(options, &sink);
+  ASSERT_EQ(vexlo_startup(nullptr, nullptr, "", 1), 1);
+  ASSERT_EQ(vexlo_enable_input(VEXLO_INPUT_ALL), 1);
+  while (vexlo_next_event(nullptr, nullptr, nullptr) != VEXLO_QUIT) {
+  }
+  vexlo_shutdown();
+  vexlo_run_end();
+  EXPECT_EQ(sink.trace_text,
+            "# event 1 KEY_PRESS 0 0 0 65\n"
+            "# event 2 BUTTON_PRESS 4 5 0 3\n"
+            "# event 3 WHEEL 1 1 0 -2\n"
+            "# event 4 MOUSE_MOVE 7 8 0 0\n"
+            "# event 5 QUIT 0 0 0\n");
+}
+
 TEST(RunDevice, AProgramWithoutShutdownStillLeavesItsPicturesAtItsQuit) {
   const std::string script = write_script("b.scr", "VEXLO_KBD(65);\n");
   RecordingSink sink;
