@@ -143,28 +143,40 @@ void ensure_picture() {
     surface_init(picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, PALETTE[VEXLO_BLACK].value);
 }
 
+// Calls f(top, bytes, n) for each line of a text request, split at each newline (which belongs to
+// no line), with line k's cell top at row py + (k - 1) * h for the line height h. Past the
+// picture's bottom no further line can touch it: the rest of a long text is not read.
+template <typename F>
+void for_each_placed_line(const Surface& picture, const vexlo_draw_request& request, int64_t py,
+                          F&& f) {
+  const int32_t size = request.x2;
+  const int64_t h = font_metrics(FONT_FACE_KIT, size).height;
+  const int64_t below = picture.height + 4 * static_cast<int64_t>(std::max(size, 16)) + 16;
+  const char* line = request.text;
+  for (int64_t k = 0;; ++k) {
+    const int64_t top = py + (k - 1) * h;
+    if (h > 0 && top >= below) break;
+    const char* end = std::strchr(line, '\n');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
+    if (n > 0) f(top, line, n);
+    if (end == nullptr) break;
+    line = end + 1;
+  }
+}
+
 void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px, int64_t py) {
   if (!vexlo_font_ready(FONT_FACE_KIT)) return;
   const uint32_t colour = PALETTE[request.colour].value;
   const int32_t size = request.x2;
-  const int64_t h = font_metrics(FONT_FACE_KIT, size).height;
-  const char* line = request.text;
-  // Past the picture's bottom no further line can touch it: the rest of a long text is not read.
-  const int64_t below = picture.height + 4 * static_cast<int64_t>(std::max(size, 16)) + 16;
-  for (int64_t k = 0;; ++k) {
-    if (h > 0 && py + (k - 1) * h >= below) break;
-    const char* end = std::strchr(line, '\n');
-    const size_t n = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
-    if (n > 0 && request.x3 == VEXLO_TEXT_UTF8) {
+  for_each_placed_line(picture, request, py, [&](int64_t top, const char* line, size_t n) {
+    if (request.x3 == VEXLO_TEXT_UTF8) {
       const std::u32string points = vexlo_utf8_decode(line, n);
-      font_draw_code_points(picture, FONT_FACE_KIT, size, colour, px, py + (k - 1) * h,
-                            points.data(), points.size());
-    } else if (n > 0) {
-      font_draw_text(picture, FONT_FACE_KIT, size, colour, px, py + (k - 1) * h, line, n);
+      font_draw_code_points(picture, FONT_FACE_KIT, size, colour, px, top, points.data(),
+                            points.size());
+    } else {
+      font_draw_text(picture, FONT_FACE_KIT, size, colour, px, top, line, n);
     }
-    if (end == nullptr) break;
-    line = end + 1;
-  }
+  });
 }
 
 // Grows a box of device pixels to hold the given one.
@@ -207,27 +219,21 @@ vexlo_picture_box vexlo_request_bounds(const vexlo_draw_request& request, int32_
       break;
     case VEXLO_SHAPE_TEXT: {
       if (!font_available(FONT_FACE_KIT)) break;
-      // The lines as render_text places them.
       const int32_t size = request.x2;
-      const int64_t h = font_metrics(FONT_FACE_KIT, size).height;
-      const int64_t px = ox + request.x1, py = oy - request.y1;
-      const char* line = request.text;
-      for (int64_t k = 0;; ++k) {
-        const char* end = std::strchr(line, '\n');
-        const size_t n = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
-        FontInkBox ink;
-        if (n > 0 && request.x3 == VEXLO_TEXT_UTF8) {
-          const std::u32string points = vexlo_utf8_decode(line, n);
-          ink = font_code_points_ink_box(FONT_FACE_KIT, size, points.data(), points.size());
-        } else {
-          ink = font_ink_box(FONT_FACE_KIT, size, line, n);
-        }
-        const int64_t top = py + (k - 1) * h;
-        if (ink.left < ink.right)
-          box.add(px + ink.left, top + ink.top, px + ink.right, top + ink.bottom);
-        if (end == nullptr) break;
-        line = end + 1;
-      }
+      const int64_t px = ox + request.x1;
+      for_each_placed_line(picture, request, oy - request.y1,
+                           [&](int64_t top, const char* line, size_t n) {
+                             FontInkBox ink;
+                             if (request.x3 == VEXLO_TEXT_UTF8) {
+                               const std::u32string points = vexlo_utf8_decode(line, n);
+                               ink = font_code_points_ink_box(picture, FONT_FACE_KIT, size, px, top,
+                                                              points.data(), points.size());
+                             } else {
+                               ink = font_ink_box(picture, FONT_FACE_KIT, size, px, top, line, n);
+                             }
+                             if (ink.left < ink.right)
+                               box.add(ink.left, ink.top, ink.right, ink.bottom);
+                           });
       break;
     }
     default:

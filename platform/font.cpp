@@ -319,9 +319,11 @@ int64_t text_width(FontFace face, int pixel_size, const Char* s, size_t n) {
   return width;
 }
 
-template <typename Char>
-void draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
-               int64_t top, const Char* s, size_t n) {
+// Calls f(glyph, x0, y0) for each glyph with ink of the text drawn with its cell's top-left corner
+// at (x, top) that can touch the surface, (x0, y0) being the glyph bitmap's top-left pixel.
+template <typename Char, typename F>
+void for_each_touching_glyph(const Surface& surface, FontFace face, int pixel_size, int64_t x,
+                             int64_t top, const Char* s, size_t n, F&& f) {
   const int size = effective_size(pixel_size);
   // Glyphs stay within a few ems of their cell; text further off can touch nothing.
   const int64_t reach = 4 * static_cast<int64_t>(size) + 16;
@@ -337,36 +339,36 @@ void draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour,
     const Glyph& g = glyph(ft_face, size, *sized, s[i]);
     const int64_t x0 = pen + g.left;
     const int64_t y0 = baseline - g.top;
-    if (g.rows > 0 && x0 < surface.width && x0 + g.width > 0 && y0 < surface.height &&
-        y0 + g.rows > 0)
-      draw_glyph(surface, g, colour & 0xffffff, x0, y0);
+    if (g.rows > 0 && g.width > 0 && x0 < surface.width && x0 + g.width > 0 &&
+        y0 < surface.height && y0 + g.rows > 0)
+      f(g, x0, y0);
     pen += g.advance;
   }
 }
 
 template <typename Char>
-FontInkBox ink_box(FontFace face, int pixel_size, const Char* s, size_t n) {
+void draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
+               int64_t top, const Char* s, size_t n) {
+  for_each_touching_glyph(surface, face, pixel_size, x, top, s, n,
+                          [&](const Glyph& g, int64_t x0, int64_t y0) {
+                            draw_glyph(surface, g, colour & 0xffffff, x0, y0);
+                          });
+}
+
+template <typename Char>
+FontInkBox ink_box(const Surface& surface, FontFace face, int pixel_size, int64_t x, int64_t top,
+                   const Char* s, size_t n) {
   FontInkBox box;
-  const int size = effective_size(pixel_size);
-  FT_Face ft_face = nullptr;
-  SizedFace* sized = sized_face(face, size, &ft_face);
-  if (sized == nullptr) return box;
-  const int64_t baseline = sized->metrics.ascent;
-  int64_t pen = 0;
   bool any = false;
-  for (size_t i = 0; i < n; ++i) {
-    const Glyph& g = glyph(ft_face, size, *sized, s[i]);
-    if (g.rows > 0 && g.width > 0) {
-      const int64_t x0 = pen + g.left, y0 = baseline - g.top;
-      if (!any) box = {x0, y0, x0 + g.width, y0 + g.rows};
-      box.left = std::min(box.left, x0);
-      box.top = std::min(box.top, y0);
-      box.right = std::max<int64_t>(box.right, x0 + g.width);
-      box.bottom = std::max<int64_t>(box.bottom, y0 + g.rows);
-      any = true;
-    }
-    pen += g.advance;
-  }
+  for_each_touching_glyph(surface, face, pixel_size, x, top, s, n,
+                          [&](const Glyph& g, int64_t x0, int64_t y0) {
+                            if (!any) box = {x0, y0, x0 + g.width, y0 + g.rows};
+                            box.left = std::min(box.left, x0);
+                            box.top = std::min(box.top, y0);
+                            box.right = std::max<int64_t>(box.right, x0 + g.width);
+                            box.bottom = std::max<int64_t>(box.bottom, y0 + g.rows);
+                            any = true;
+                          });
   return box;
 }
 
@@ -391,12 +393,14 @@ void font_draw_code_points(Surface& surface, FontFace face, int pixel_size, uint
   draw_text(surface, face, pixel_size, colour, x, top, s, n);
 }
 
-FontInkBox font_ink_box(FontFace face, int pixel_size, const char* s, size_t n) {
-  return ink_box(face, pixel_size, reinterpret_cast<const unsigned char*>(s), n);
+FontInkBox font_ink_box(const Surface& surface, FontFace face, int pixel_size, int64_t x,
+                        int64_t top, const char* s, size_t n) {
+  return ink_box(surface, face, pixel_size, x, top, reinterpret_cast<const unsigned char*>(s), n);
 }
 
-FontInkBox font_code_points_ink_box(FontFace face, int pixel_size, const char32_t* s, size_t n) {
-  return ink_box(face, pixel_size, s, n);
+FontInkBox font_code_points_ink_box(const Surface& surface, FontFace face, int pixel_size,
+                                    int64_t x, int64_t top, const char32_t* s, size_t n) {
+  return ink_box(surface, face, pixel_size, x, top, s, n);
 }
 
 std::string font_family_name(FontFace face) {

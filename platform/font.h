@@ -48,16 +48,20 @@ int64_t font_code_points_width(FontFace face, int pixel_size, const char32_t* s,
 void font_draw_code_points(Surface& surface, FontFace face, int pixel_size, uint32_t colour,
                            int64_t x, int64_t top, const char32_t* s, size_t n);
 
-// The box of the pixels that font_draw_text of the same bytes at (0, 0) can touch: columns
-// left..right-1, rows top..bottom-1. Empty (left == right) when it touches none.
+// The box of the glyphs that font_draw_text (font_draw_code_points) of the same arguments draws
+// into the surface: columns left..right-1, rows top..bottom-1, which may reach past the surface's
+// edges. Empty (left == right) when it draws none. Glyphs that cannot touch the surface are not
+// looked at, as drawing does not look at them.
 struct FontInkBox {
   int64_t left = 0;
   int64_t top = 0;
   int64_t right = 0;
   int64_t bottom = 0;
 };
-FontInkBox font_ink_box(FontFace face, int pixel_size, const char* s, size_t n);
-FontInkBox font_code_points_ink_box(FontFace face, int pixel_size, const char32_t* s, size_t n);
+FontInkBox font_ink_box(const Surface& surface, FontFace face, int pixel_size, int64_t x,
+                        int64_t top, const char* s, size_t n);
+FontInkBox font_code_points_ink_box(const Surface& surface, FontFace face, int pixel_size,
+                                    int64_t x, int64_t top, const char32_t* s, size_t n);
 
 // Family name of the face that a FontFace resolved to (for diagnostics and documentation).
 std::string font_family_name(FontFace face);

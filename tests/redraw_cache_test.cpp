@@ -6,6 +6,7 @@
 #include <vexlo/vexlo.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -234,7 +235,16 @@ int32_t pen(std::mt19937& rng) {
 }
 
 Call random_call(std::mt19937& rng) {
-  static const char* const TEXTS[] = {"Score: 15", "A", "two\nlines", "Wg|_", "", "Level 3"};
+  // Also a line running off the picture's right and lines running off its bottom, whose far
+  // parts are neither drawn nor looked at for the bounds.
+  static const std::string LONG_LINE(300, 'W');
+  static const std::string MANY_LINES = [] {
+    std::string text;
+    for (int k = 0; k < 60; ++k) text += "Line " + std::to_string(k) + "\n";
+    return text;
+  }();
+  const char* const TEXTS[] = {"Score: 15", "A",       "two\nlines",      "Wg|_",
+                               "",          "Level 3", LONG_LINE.c_str(), MANY_LINES.c_str()};
   Call c;
   c.kind = static_cast<int>(rng() % 7);
   c.colour = static_cast<int32_t>(rng() % 24);
@@ -242,7 +252,7 @@ Call random_call(std::mt19937& rng) {
   if (c.kind == 2) c.v[2] = static_cast<int32_t>(rng() % 60);  // radius
   if (c.kind == 6) {
     c.v[2] = static_cast<int32_t>(rng() % 30);  // size
-    c.text = TEXTS[rng() % 6];
+    c.text = TEXTS[rng() % std::size(TEXTS)];
   }
   c.v[6] = pen(rng);
   return c;
