@@ -53,12 +53,9 @@ const char* vexlo_host_stored_message(int32_t age) {
 }
 
 void vexlo_host_choose_run(int64_t start_seconds, const char* script, int64_t max_events) {
-  vexlo_state.chosen_window_system = VEXLO_HOST_SIMULATED_WINDOWS;
-  vexlo_state.chosen_run = RunOptions();
-  vexlo_state.chosen_run.time = start_seconds;
+  vexlo_host_choose_window_system(VEXLO_HOST_SIMULATED_WINDOWS, start_seconds);
   vexlo_state.chosen_run.script = script != nullptr ? script : "";
   vexlo_state.chosen_run.max_events = max_events;
-  vexlo_state.chosen_run_sink = nullptr;
 }
 
 uint32_t vexlo_host_picture_pixel(int32_t x, int32_t y) {
