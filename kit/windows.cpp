@@ -162,10 +162,6 @@ void handle_text_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) {
   }
 }
 
-std::unique_ptr<WindowSystem> open_display(std::string* error) {
-  return open_display_window_system(error);
-}
-
 // A program vexlo-run started finds its run in the environment, and its outputs' channel there.
 std::unique_ptr<WindowSystem> open_run_device(std::string* error) {
   vexlo_state_record& s = vexlo_state;
@@ -188,7 +184,7 @@ struct WindowSystemRow {
   std::unique_ptr<WindowSystem> (*open)(std::string* error);
 };
 constexpr WindowSystemRow WINDOW_SYSTEMS[] = {
-    {VEXLO_HOST_REAL_WINDOWS, "a display", &open_display},
+    {VEXLO_HOST_REAL_WINDOWS, "a display", &open_display_window_system},
     {VEXLO_HOST_SIMULATED_WINDOWS, "the headless run", &open_run_device},
 };
 
