@@ -502,7 +502,6 @@
       $('frame').hidden = false;
       $('textpanel').hidden = false;
       updatePlaying();
-      scalePicture();
     },
 
     setTextVisible(visible) {
