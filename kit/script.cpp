@@ -27,8 +27,6 @@ enum {
 // Bytes of blank lines one read goes through before it gives the wait back (a few milliseconds).
 constexpr int64_t SCRIPT_BLANK_BYTES_PER_READ = int64_t{8} << 20;
 
-bool read_unfinished = false;
-
 // The script's name in a message: escaped, so that a message is one line whatever the name holds.
 std::string shown_path() {
   return escaped_for_message(vexlo_state.script_path);
@@ -342,17 +340,13 @@ FILE* vexlo_script_open_reader(const char* path, const char** reason) {
   return file;
 }
 
-bool vexlo_script_read_unfinished() {
-  return read_unfinished;
-}
-
 void vexlo_script_use_reader(FILE* file) {
   vexlo_script_close();
   vexlo_state.script_file = file;
 }
 
-bool vexlo_script_read_event() {
-  read_unfinished = false;
+bool vexlo_script_read_event(bool* unfinished) {
+  if (unfinished != nullptr) *unfinished = false;
   if (vexlo_state.script_file == nullptr) {
     const char* reason = nullptr;
     vexlo_state.script_file = vexlo_script_open_reader(vexlo_state.script_path.c_str(), &reason);
@@ -376,7 +370,7 @@ bool vexlo_script_read_event() {
     // A long run of blank lines is read over several waits, so that the messages between them
     // (the user's Quit among them) are not held up.
     if (skipped >= SCRIPT_BLANK_BYTES_PER_READ) {
-      read_unfinished = true;
+      if (unfinished != nullptr) *unfinished = true;
       return false;
     }
     if (read_line(vexlo_state.script_file, line, &length) == LINE_AT_END) {

@@ -17,11 +17,10 @@ int vexlo_script_periodic_line(int32_t count, char (&line)[VEXLO_SCRIPT_LINE_BUF
 // Called by the event wait after every event while recording, with the event's true kind.
 void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key);
 // Called by the event wait while playing back or one scripted event was asked for. Returns true
-// and sets event_kind, event_x, event_y and event_key when it supplies an event.
-bool vexlo_script_read_event();
-// Whether the last read supplied no event only because it gave the wait back in the middle of a
-// long run of blank lines: playback goes on, and the next read continues there.
-bool vexlo_script_read_unfinished();
+// and sets event_kind, event_x, event_y and event_key when it supplies an event. When it
+// supplies none only because it gave the wait back in the middle of a long run of blank lines,
+// *unfinished (if given) is set: playback goes on, and the next read continues there.
+bool vexlo_script_read_event(bool* unfinished = nullptr);
 // Run menu commands 5, 6 and 7.
 void vexlo_script_toggle_record();
 void vexlo_script_toggle_playback();

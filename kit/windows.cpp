@@ -316,8 +316,9 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
       // The one place the request is used up: by this read, whatever it gives.
       const int32_t one_requested = s.play_one_requested;
       s.play_one_requested = 0;
-      if (vexlo_script_read_event()) break;
-      if (vexlo_script_read_unfinished()) {
+      bool unfinished = false;
+      if (vexlo_script_read_event(&unfinished)) break;
+      if (unfinished) {
         // Still reading: the request stands for the next message's read.
         s.play_one_requested = one_requested;
       } else {

@@ -346,7 +346,8 @@ TEST_F(ScriptFileTest, ALongRunOfBlankLinesIsReadOverSeveralWaits) {
   write_text("VEXLO.SCR", std::string(20 << 20, '\n') + "VEXLO_KBD(49);\n");
   vexlo_run_command(VEXLO_CMD_PLAYBACK_SCRIPT);
   int reads = 0;
-  while (!vexlo_script_read_event() && vexlo_script_read_unfinished()) ++reads;
+  bool unfinished = false;
+  while (!vexlo_script_read_event(&unfinished) && unfinished) ++reads;
   EXPECT_EQ(reads, 2);  // 8 MiB a read
   EXPECT_EQ(vexlo_state.event_kind, VEXLO_KBD);
   EXPECT_EQ(vexlo_state.playing_back, 1);
