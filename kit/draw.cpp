@@ -39,8 +39,6 @@ constexpr PaletteEntry PALETTE[VEXLO_COLOUR_COUNT] = {
     {"olive", 0x999933},     {"50% gray", 0x808080},     {"20% gray", 0xcccccc},
 };
 
-constexpr int32_t MAX_TEXT_SIZE = 127;
-
 // Reports the call to the trace hook, if one is installed, before anything is corrected. The line
 // is built on the stack; only a text too long for it (never a formatted one) takes the heap.
 [[gnu::noinline, gnu::cold]] void report_call(int32_t kind, const int32_t* args, const char* text) {
@@ -89,9 +87,9 @@ int32_t check_size(int32_t size) {
     vexlo_message("ptsize of %d not possible, using ptsize %d\n", size, corrected);
     size = corrected;
   }
-  if (size > MAX_TEXT_SIZE) {
-    vexlo_message("ptsize of %d not possible, using ptsize %d\n", size, MAX_TEXT_SIZE);
-    size = MAX_TEXT_SIZE;
+  if (size > VEXLO_MAX_TEXT_SIZE) {
+    vexlo_message("ptsize of %d not possible, using ptsize %d\n", size, VEXLO_MAX_TEXT_SIZE);
+    size = VEXLO_MAX_TEXT_SIZE;
   }
   return size;
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The largest character size a text request carries: the text call corrects larger ones to it.
+constexpr int32_t VEXLO_MAX_TEXT_SIZE = 127;
+
 // Shapes of a draw request.
 enum {
   VEXLO_SHAPE_TRIANGLE = 0,

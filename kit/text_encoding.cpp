@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kit/render.h"
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
 
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
-constexpr int32_t MAX_TEXT_SIZE = 127;  // as the drawing call corrects it
 
 // The size the drawing call would use, without its message: measuring draws nothing.
 int32_t drawn_size(int32_t size) {
   if (size < 0) size = size == INT32_MIN ? INT32_MAX : -size;
-  return std::min(size, MAX_TEXT_SIZE);
+  return std::min(size, VEXLO_MAX_TEXT_SIZE);
 }
 
 }  // namespace
