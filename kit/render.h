@@ -29,7 +29,7 @@ struct vexlo_draw_request {
   int32_t x2;  // a text request: the character size
   union {
     int32_t y2;
-    const char* text;  // a text request: its private copy of the string
+    const char* text;  // a text request: the caller's string, read only while rendering
   };
   int32_t x3, y3;  // a text request: x3 is its encoding (VEXLO_TEXT_*)
 };
