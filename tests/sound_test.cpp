@@ -10,8 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "platform/sound_mixer.h"
 #include "platform/sound_synth.h"
 #include "tests/support/draw_capture.h"
+#include "tests/support/files.h"
 #include "tools/run_files.h"
 
 namespace {
@@ -337,11 +336,6 @@ TEST(SoundDevice, OpenAlWithoutOutputFailsOnceBesideTheProgram) {
 
 // --- a headless run
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A program that plays a click on its first periodic event and a tone on its third, at the
 // steady pace of pace_ms when it is not 0.
 void sounding_program(int32_t pace_ms) {
@@ -380,7 +374,7 @@ RunText run(bool with_wav, const std::string& name, int32_t pace_ms = 0) {
   sounding_program(pace_ms);
   vexlo_run_end();
   EXPECT_TRUE(files.finish(&error)) << error;
-  return {read_all(trace), with_wav ? read_all(wav) : ""};
+  return {read_text(trace), with_wav ? read_text(wav) : ""};
 }
 
 TEST(HeadlessSound, TraceNotesSoundsOnlyWhenTheRunAsksForItsSound) {
