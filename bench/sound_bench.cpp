@@ -30,11 +30,10 @@ struct Scheduled {
 };
 
 int waveform_of(const std::string& name) {
-  static const char* const NAMES[] = {"sine", "square", "triangle", "sawtooth"};
-  for (int i = 0; i < 4; ++i) {
-    if (name == NAMES[i]) return i;
+  for (int i = 0; i < SOUND_WAVEFORM_COUNT; ++i) {
+    if (name == SOUND_WAVEFORM_NAMES[i]) return i;
   }
-  return 0;
+  return SOUND_SINE;
 }
 
 // The sounds a recorded game starts, with their times, from its trace.

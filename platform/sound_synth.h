@@ -23,6 +23,10 @@ enum SoundWaveform : int32_t {
   SOUND_WAVEFORM_COUNT = 4
 };
 
+// The waveforms' names, as a trace gives them.
+inline constexpr const char* SOUND_WAVEFORM_NAMES[SOUND_WAVEFORM_COUNT] = {"sine", "square",
+                                                                           "triangle", "sawtooth"};
+
 // What one call of the kit asked for, already corrected to the kit's ranges.
 struct SoundParams {
   int32_t kind = SOUND_TONE;
