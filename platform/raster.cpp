@@ -50,26 +50,35 @@ inline void fill_pixels(uint32_t* p, int64_t n, uint32_t colour) {
   if (i < n) std::memcpy(p + n - 4, &quad, sizeof quad);
 }
 
-// Paints columns x0..x1 (inclusive, within the clip's box) of row y where the clip's tiles allow.
-void fill_tiles(Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
+// Calls f(from, to) for each run of columns of x0..x1 (inclusive, x0 >= 0) whose tiles are marked
+// in a row of a clip's tiles.
+template <typename F>
+void for_each_marked_run(uint64_t bits, int64_t x0, int64_t x1, F&& f) {
   constexpr int64_t T = SURFACE_CLIP_TILE;
-  const uint64_t bits = s.clip.tiles[y / T];
-  uint32_t* row = s.pixels.data() + y * int64_t{s.width};
   const int64_t last = x1 / T;
-  if (x0 / T == last) {  // the common short run
-    if (((bits >> last) & 1) != 0) fill_pixels(row + x0, x1 - x0 + 1, colour);
-    return;
-  }
   for (int64_t tile = x0 / T; tile <= last && tile < 64;) {
     const uint64_t ahead = bits >> tile;
     if (ahead == 0) return;
     tile += std::countr_zero(ahead);
     if (tile > last) return;
     const int64_t run = std::countr_one(bits >> tile);
-    const int64_t from = std::max(x0, tile * T), to = std::min(x1, (tile + run) * T - 1);
-    fill_pixels(row + from, to - from + 1, colour);
+    f(std::max(x0, tile * T), std::min(x1, (tile + run) * T - 1));
     tile += run;
   }
+}
+
+// Paints columns x0..x1 (inclusive, within the clip's box) of row y where the clip's tiles allow.
+void fill_tiles(Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t colour) {
+  constexpr int64_t T = SURFACE_CLIP_TILE;
+  const uint64_t bits = s.clip.tiles[y / T];
+  uint32_t* row = s.pixels.data() + y * int64_t{s.width};
+  if (x0 / T == x1 / T) {  // the common short run
+    if (((bits >> (x1 / T)) & 1) != 0) fill_pixels(row + x0, x1 - x0 + 1, colour);
+    return;
+  }
+  for_each_marked_run(bits, x0, x1, [&](int64_t from, int64_t to) {
+    fill_pixels(row + from, to - from + 1, colour);
+  });
 }
 
 // Whether the clip's tiles allow the pixel (x, y), which is within the clip's box.
@@ -104,19 +113,11 @@ void fill_box(Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32
     constexpr int64_t T = SURFACE_CLIP_TILE;
     for (int64_t band = y0 / T; band <= y1 / T; ++band) {
       const int64_t top = std::max(y0, band * T), bottom = std::min(y1, band * T + T - 1);
-      const uint64_t bits = s.clip.tiles[band];
-      for (int64_t tile = x0 / T; tile <= x1 / T && tile < 64;) {
-        const uint64_t ahead = bits >> tile;
-        if (ahead == 0) break;
-        tile += std::countr_zero(ahead);
-        if (tile > x1 / T) break;
-        const int64_t run = std::countr_one(bits >> tile);
-        const int64_t from = std::max(x0, tile * T), to = std::min(x1, (tile + run) * T - 1);
+      for_each_marked_run(s.clip.tiles[band], x0, x1, [&](int64_t from, int64_t to) {
         uint32_t* row = s.pixels.data() + from;
         for (int64_t y = top; y <= bottom; ++y)
           fill_pixels(row + y * int64_t{s.width}, to - from + 1, colour);
-        tile += run;
-      }
+      });
     }
     return;
   }
