@@ -51,8 +51,6 @@ int64_t samples_at(int64_t ms) {
   return ms * SOUND_SAMPLE_RATE / 1000;
 }
 
-const char* const WAVEFORM_NAMES[SOUND_WAVEFORM_COUNT] = {"sine", "square", "triangle", "sawtooth"};
-
 }  // namespace
 
 RunDevice::RunDevice(const RunOptions& options, RunSink* sink, std::unique_ptr<RunSink> owned_sink)
@@ -144,12 +142,12 @@ void RunDevice::on_sound(void* context, const SoundParams& params) {
   } else if (params.kind == SOUND_SWEEP) {
     length = std::snprintf(line, sizeof line,
                            "# sound %" PRId64 " ms sweep %s %d to %d Hz %d ms volume %d\n", at_ms,
-                           WAVEFORM_NAMES[params.waveform], params.frequency, params.end_frequency,
-                           params.duration_ms, params.volume);
+                           SOUND_WAVEFORM_NAMES[params.waveform], params.frequency,
+                           params.end_frequency, params.duration_ms, params.volume);
   } else {
     length = std::snprintf(
         line, sizeof line, "# sound %" PRId64 " ms tone %s %d Hz %d ms volume %d\n", at_ms,
-        WAVEFORM_NAMES[params.waveform], params.frequency, params.duration_ms, params.volume);
+        SOUND_WAVEFORM_NAMES[params.waveform], params.frequency, params.duration_ms, params.volume);
   }
   device.sink_->trace(std::string_view(line, static_cast<size_t>(length)));
 }

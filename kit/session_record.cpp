@@ -108,24 +108,17 @@ std::string vexlo_companion_path(const std::string& script_path) {
 
 bool vexlo_companion_write(const std::string& script_path, const vexlo_session_companion& c,
                            std::string* reason) {
-  OutputFile out;
-  if (!output_open(out, vexlo_companion_path(script_path), reason)) return false;
   // The note is one line: a newline in it would end the header early.
   std::string note = c.note;
   for (char& ch : note) {
     if (ch == '\n' || ch == '\r') ch = ' ';
   }
-  const bool written =
-      std::fprintf(
-          out.file, "%s\nstart %" PRId64 "\nscript %" PRId64 " %016" PRIx64 "\nnote %s\nbefore\n",
-          COMPANION_HEADER, c.start_time, c.script_bytes, c.script_hash, note.c_str()) > 0 &&
-      std::fwrite(c.before.data(), 1, c.before.size(), out.file) == c.before.size();
-  if (!written) {
-    *reason = std::strerror(errno);
-    output_abort(out);
-    return false;
-  }
-  return output_commit(out, reason);
+  char numbers[96];
+  std::snprintf(numbers, sizeof numbers, "\nstart %" PRId64 "\nscript %" PRId64 " %016" PRIx64,
+                c.start_time, c.script_bytes, c.script_hash);
+  const std::string text =
+      std::string(COMPANION_HEADER) + numbers + "\nnote " + note + "\nbefore\n" + c.before;
+  return output_write_whole(vexlo_companion_path(script_path), text, reason);
 }
 
 bool vexlo_companion_read(const std::string& script_path, const std::string& script_bytes,
@@ -238,15 +231,8 @@ int vexlo_session_save(const char* path) {
   companion.script_bytes = static_cast<int64_t>(text.size());
   companion.script_hash = vexlo_script_hash(VEXLO_SCRIPT_HASH_START, text.data(), text.size());
   std::string reason;
-  OutputFile out;
-  bool saved = output_open(out, name, &reason);
-  if (saved && std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
-    reason = std::strerror(errno);
-    output_abort(out);
-    saved = false;
-  }
-  if (saved) saved = output_commit(out, &reason);
-  if (saved) saved = vexlo_companion_write(name, companion, &reason);
+  const bool saved =
+      output_write_whole(name, text, &reason) && vexlo_companion_write(name, companion, &reason);
   if (!saved) {
     vexlo_report(reason.c_str(), "Cannot save the session to %s\n", name.c_str());
     return 0;
