@@ -209,6 +209,8 @@ int game_main(void* instance, void* previous_instance, const char* command_line,
   if (vexlo_startup(instance, previous_instance, command_line, show_mode) == 0) return 1;
   // A game that pauses also stands still while the player is in another window.
   if (g.pause_key == 1) vexlo_set_background_halt(1);
+  // Trucks by the keys' places, so that every layout picks them with the digit row.
+  vexlo_set_digits_by_position(1);
   vexlo_set_text_window_visible(0);
   vexlo_set_logging(0);
   game_srand(static_cast<uint32_t>(vexlo_time()));

@@ -79,6 +79,7 @@ struct vexlo_state_record {
   int32_t timer_ticked = 0;
   int32_t ctrl_down = 0;
   int32_t background_halt = 0;       // vexlo_set_background_halt
+  int32_t digits_by_position = 0;    // vexlo_set_digits_by_position
   int32_t halted_in_background = 0;  // the animation ran when the program lost the focus
   int32_t event_kind = -1;
   int32_t event_x = 0;

@@ -100,13 +100,16 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) 
       if (a == PLATFORM_KEY_CONTROL) vexlo_state.ctrl_down = 0;
       vexlo_input_key_message(kind, a);
       break;
-    case PLATFORM_MSG_CHAR:
+    case PLATFORM_MSG_CHAR: {
       // While Ctrl is held the character belongs to an accelerator, not to the program.
-      if (vexlo_state.ctrl_down == 0) {
-        vexlo_state.event_kind = VEXLO_KBD;
-        vexlo_state.event_key = static_cast<char>(a & 0xFF);
-      }
+      if (vexlo_state.ctrl_down != 0) break;
+      // A digit's place on the keyboard types that digit whatever the layout's character.
+      const int32_t character = vexlo_state.digits_by_position != 0 && b != 0 ? b : a;
+      if (character < 0) break;
+      vexlo_state.event_kind = VEXLO_KBD;
+      vexlo_state.event_key = static_cast<char>(character & 0xFF);
       break;
+    }
     case PLATFORM_MSG_LBUTTON_DOWN: {
       if (vexlo_input_pointer_message(kind, a, b, 0)) break;
       const int32_t column = static_cast<uint16_t>(a);
@@ -383,6 +386,12 @@ int vexlo_set_background_halt(int32_t on) {
   // Switched off while halted for the background: the animation runs again at once.
   if (on == 0) handle_focus(true);
   return 1;
+}
+
+int vexlo_set_digits_by_position(int32_t on) {
+  const int was = vexlo_state.digits_by_position;
+  vexlo_state.digits_by_position = on != 0 ? 1 : 0;
+  return was;
 }
 
 int vexlo_set_logging(int32_t on) {

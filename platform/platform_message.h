@@ -15,7 +15,8 @@ enum PlatformMessageKind {
   PLATFORM_MSG_PAINT,         // the window asks to be repainted
   PLATFORM_MSG_KEY_DOWN,      // a = key code (PLATFORM_KEY_*)
   PLATFORM_MSG_KEY_UP,        // a = key code
-  PLATFORM_MSG_CHAR,          // a = the character typed, 0..255
+  PLATFORM_MSG_CHAR,          // a = the character typed, 0..255, or -1 for none; b = the digit
+                              // '0'..'9' of the key's place (main row or keypad), else 0
   PLATFORM_MSG_LBUTTON_DOWN,  // a = client column, b = client row (unsigned 16-bit values)
   PLATFORM_MSG_COMMAND,       // a = menu command id
   PLATFORM_MSG_TIMER,         // a = timer id

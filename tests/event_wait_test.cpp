@@ -191,6 +191,51 @@ TEST_P(EventSequence, YieldsExpectedEvents) {
 INSTANTIATE_TEST_SUITE_P(Messages, EventSequence, ::testing::ValuesIn(SEQUENCES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A key press's character and the digit of its place (0: none), as a backend gives them.
+struct PlaceCase {
+  const char* name;
+  bool by_position;  // vexlo_set_digits_by_position
+  int32_t character;
+  int32_t digit;
+  std::vector<Event> events;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const PlaceCase PLACES[] = {
+    {"LayoutCharacterByDefault", false, '&', '1', {key('&')}},
+    {"PlaceDigitWhenAsked", true, '&', '1', {key('1')}},
+    {"ShiftedCharacterOfDigitPlaceIsTheDigit", true, '!', '1', {key('1')}},
+    {"KeyOffTheDigitPlacesKeepsItsCharacter", true, 'q', 0, {key('q')}},
+    {"KeypadWithoutCharacterIsNoEventByDefault", false, -1, '4', {}},
+    {"KeypadWithoutCharacterTypesItsDigitWhenAsked", true, -1, '4', {key('4')}},
+};
+
+class DigitPlaces : public EventWait, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(DigitPlaces, KeyEventIsTheCharacterOrThePlacesDigit) {
+  const PlaceCase& c = GetParam();
+  EXPECT_EQ(vexlo_set_digits_by_position(c.by_position ? 1 : 0), 0);
+  sim().post_message(message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_CHAR, c.character, c.digit));
+  // Typed in the text window, the key is passed on with its place.
+  sim().post_message(message(PLATFORM_WINDOW_TEXT, PLATFORM_MSG_CHAR, c.character, c.digit));
+  for (int copy = 0; copy < 2; ++copy) {
+    for (const Event& expected : c.events) EXPECT_EQ(wait(), expected);
+  }
+  EXPECT_EQ(wait(), QUIT);
+  // While Ctrl is held, neither the character nor the place is the program's.
+  vexlo_set_digits_by_position(1);
+  sim().post_message(
+      message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_KEY_DOWN, PLATFORM_KEY_CONTROL));
+  sim().post_message(message(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_CHAR, c.character, c.digit));
+  EXPECT_EQ(wait(), QUIT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DigitPlaces, ::testing::ValuesIn(PLACES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EventWait, WithOnlyTicksOnePeriodicEventPerTwoTicks) {
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   for (int i = 1; i <= 5; ++i) {

@@ -276,6 +276,25 @@ int32_t key_char(const GdkEventKey* event) {
   return c;
 }
 
+// The digit of a key's place, '0'..'9', or 0: the main row's ten keys from the one left of Q's
+// column on, and the keypad's digits, by their hardware keycode (evdev's, X11's and Wayland's
+// alike), which no layout changes.
+int32_t place_digit(const GdkEventKey* event) {
+  struct Place {
+    guint16 keycode;
+    int32_t digit;
+  };
+  static constexpr Place PLACES[] = {
+      {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'},
+      {17, '8'}, {18, '9'}, {19, '0'}, {87, '1'}, {88, '2'}, {89, '3'}, {83, '4'},
+      {84, '5'}, {85, '6'}, {79, '7'}, {80, '8'}, {81, '9'}, {90, '0'},
+  };
+  for (const Place& place : PLACES) {
+    if (place.keycode == event->hardware_keycode) return place.digit;
+  }
+  return 0;
+}
+
 // Alt combinations and F10 belong to the menu bar (mnemonics), as system keys do elsewhere.
 bool is_menu_key(const GdkEventKey* event) {
   if (event->state & GDK_MOD1_MASK) return true;
@@ -342,7 +361,8 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   // posted on later is not translated again.
   queue_message(system, window, PLATFORM_MSG_KEY_DOWN, code);
   const int32_t c = key_char(event);
-  if (c != NO_CHAR) queue_message(system, window, PLATFORM_MSG_CHAR, c);
+  const int32_t digit = (event->state & GDK_CONTROL_MASK) == 0 ? place_digit(event) : 0;
+  if (c != NO_CHAR || digit != 0) queue_message(system, window, PLATFORM_MSG_CHAR, c, digit);
   return TRUE;
 }
 

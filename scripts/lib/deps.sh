@@ -5,7 +5,7 @@
 ZK_PLAY_PACKAGES="build-essential cmake pkg-config libgtk-3-dev libfontconfig-dev libfreetype-dev \
 libpng-dev libopenal-dev fonts-dejavu-core fonts-liberation"
 # To build and run every test: the real-window tests run under Xvfb, bare and with openbox as a
-# desktop's window manager, and are driven by xdotool;
+# desktop's window manager, and are driven by xdotool; setxkbmap switches their keyboard layout;
 # the fuzz targets need clang with its runtimes; faketime fixes the real program's clock; man-db
 # renders the man pages to check them; cairo is the peer of the rasterizer's frame benchmark
 # (never linked into the game); the installed files are checked by their validators. Noto's faces
@@ -14,7 +14,7 @@ libpng-dev libopenal-dev fonts-dejavu-core fonts-liberation"
 # fc-match checks them.
 ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox \
 clang libclang-rt-14-dev faketime man-db libcairo2-dev desktop-file-utils appstream groff-base \
-fontconfig fonts-noto-core fonts-noto-mono"
+fontconfig fonts-noto-core fonts-noto-mono x11-xkb-utils xkb-data"
 
 # To build the Debian packages (scripts/package): debian/control's Build-Depends beyond the play
 # set (pkgconf is what pkg-config is on Debian 12), the builder, lintian, and autopkgtest with what

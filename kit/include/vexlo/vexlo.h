@@ -105,6 +105,12 @@ VEXLO_API int vexlo_set_text_window_visible(int32_t visible);
  * come, and they come again when the program is back, unless the animation was halted or run by
  * then. Off at start-up. 0 before start-up (nothing changes), else 1. */
 VEXLO_API int vexlo_set_background_halt(int32_t on);
+/* Whether the keys in the places of the digits, on the main row and the keypad, type their digit
+ * (non-zero: they do) whatever the keyboard's layout puts on them, shifted or not, and the keypad's
+ * with Num Lock off too: a program that reads digits, as a game choosing among numbered things,
+ * works on every layout, and its scripts hold the digits. Off at start-up, when the keys type the
+ * layout's characters. May be called before start-up. Returns 1 if it was on before the call. */
+VEXLO_API int vexlo_set_digits_by_position(int32_t on);
 /* Calendar time in seconds, as the window system's clock gives it (a headless run's clock is
  * virtual: it starts at the run's chosen time and advances 50 ms per tick). */
 VEXLO_API int64_t vexlo_time(void);

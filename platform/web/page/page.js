@@ -201,7 +201,10 @@
     }
     queue(target, MSG.KEY_DOWN, code);
     const c = keyChar(e);
-    if (c >= 0) queue(target, MSG.CHAR, c);
+    // The digit of the key's place, which the kit types instead when a program asks for it.
+    const place = e.ctrlKey ? null : /^(?:Digit|Numpad)([0-9])$/.exec(e.code);
+    const digit = place ? place[1].charCodeAt(0) : 0;
+    if (c >= 0 || digit !== 0) queue(target, MSG.CHAR, c, digit);
     // Keep the browser's own meaning from Ctrl+letters and from typed characters (Space scrolls,
     // '/' searches); function keys stay the browser's.
     if ((e.ctrlKey && /^[A-Z]$/.test(letter)) || c >= 0) e.preventDefault();
