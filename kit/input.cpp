@@ -82,10 +82,15 @@ constexpr ScriptLineKind SCRIPT_LINES[] = {
     {VEXLO_WHEEL, "VEXLO_INPUT_WHEEL(", 3, VEXLO_INPUT_WHEEL},
 };
 
-// Reads "n, n, ...);" strictly: a line that is not exactly that is no event of these kinds.
+// Reads "n, n, ...);" strictly: each number an optional minus sign and digits within the 32-bit
+// range, a comma and one blank between them, ");" and the line's end (a newline, with a carriage
+// return before it or not, or none on a last line). Anything else is no event of these kinds.
 bool read_numbers(const char* text, const char* end, int32_t count, int32_t* out) {
   for (int32_t i = 0; i < count; ++i) {
-    while (text < end && *text == ' ') ++text;
+    if (i > 0) {
+      if (end - text < 2 || text[0] != ',' || text[1] != ' ') return false;
+      text += 2;
+    }
     bool negative = false;
     if (text < end && *text == '-') {
       negative = true;
@@ -95,17 +100,16 @@ bool read_numbers(const char* text, const char* end, int32_t count, int32_t* out
     int64_t value = 0;
     for (; text < end && *text >= '0' && *text <= '9'; ++text) {
       value = value * 10 + (*text - '0');
-      if (value > INT32_MAX) return false;
+      if (value > int64_t{INT32_MAX} + 1) return false;
     }
-    out[i] = static_cast<int32_t>(negative ? -value : value);
-    while (text < end && *text == ' ') ++text;
-    const char expected = i + 1 < count ? ',' : ')';
-    if (text == end || *text != expected) return false;
-    ++text;
+    if (negative) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN) return false;
+    out[i] = static_cast<int32_t>(value);
   }
-  if (text == end || *text != ';') return false;
-  ++text;
-  while (text < end && (*text == ' ' || *text == '\r' || *text == '\n')) ++text;
+  if (end - text < 2 || text[0] != ')' || text[1] != ';') return false;
+  text += 2;
+  if (text < end && *text == '\r') ++text;
+  if (text < end && *text == '\n') ++text;
   return text == end;
 }
 

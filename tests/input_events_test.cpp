@@ -308,18 +308,52 @@ TEST_F(Input, AClassicProgramStopsAtTheFirstLineOfAFurtherKind) {
   EXPECT_EQ(vexlo_state.playing_back, 0);
 }
 
-TEST_F(Input, MalformedLinesOfTheFurtherKindsAreNoEvents) {
+// The further lines are read strictly: the name, the numbers with a comma and one blank between
+// them, ");" and the line's end. A line that is anything else is no event (playback stops).
+TEST_F(Input, TheFurtherLinesAreReadStrictly) {
   vexlo_enable_input(VEXLO_INPUT_ALL);
-  for (const char* line :
-       {"VEXLO_INPUT_MOVE(1);", "VEXLO_INPUT_MOVE(1, x);", "VEXLO_INPUT_KEY_PRESS(99999999999);",
-        "VEXLO_INPUT_WHEEL(1, 2, 3)", "VEXLO_INPUT_BUTTON_PRESS(1, 2, 3); junk"}) {
-    SCOPED_TRACE(line);
+  const Got none = ev(VEXLO_QUIT);
+  struct Case {
+    const char* text;  // the whole file
+    Got first;         // what the first wait gives
+  };
+  const Case cases[] = {
+      {"VEXLO_INPUT_MOVE(1, 2);\n", ev(VEXLO_MOUSE_MOVE, 1, 2)},
+      {"VEXLO_INPUT_MOVE(-1, -2);\r\n", ev(VEXLO_MOUSE_MOVE, -1, -2)},
+      {"VEXLO_INPUT_MOVE(1, 2);", ev(VEXLO_MOUSE_MOVE, 1, 2)},  // a last line without its end
+      {"VEXLO_INPUT_MOVE(2147483647, -2147483648);\n",
+       ev(VEXLO_MOUSE_MOVE, 2147483647, -2147483647 - 1)},
+      {"VEXLO_INPUT_KEY_PRESS(65);\n", key_ev(VEXLO_KEY_PRESS, 65)},
+      // Values of the right form but out of the kit's range are taken as the nearest one.
+      {"VEXLO_INPUT_KEY_PRESS(9999);\n", key_ev(VEXLO_KEY_PRESS, VEXLO_KEY_UNKNOWN)},
+      {"VEXLO_INPUT_BUTTON_PRESS(7, 1, 2);\n", button_ev(VEXLO_BUTTON_PRESS, 3, 1, 2)},
+      {"VEXLO_INPUT_MOVE(1,2);\n", none},
+      {"VEXLO_INPUT_MOVE(1,  2);\n", none},
+      {"VEXLO_INPUT_MOVE( 1, 2);\n", none},
+      {"VEXLO_INPUT_MOVE(1 , 2);\n", none},
+      {"VEXLO_INPUT_MOVE(1, 2 );\n", none},
+      {"VEXLO_INPUT_MOVE(1, 2) ;\n", none},
+      {"VEXLO_INPUT_MOVE(1, 2); \n", none},
+      {"VEXLO_INPUT_MOVE(+1, 2);\n", none},
+      {"VEXLO_INPUT_MOVE(1, 2, 3);\n", none},
+      {"VEXLO_INPUT_MOVE(1);\n", none},
+      {"VEXLO_INPUT_MOVE(1, x);\n", none},
+      {"VEXLO_INPUT_MOVE(1, 2147483648);\n", none},
+      {"VEXLO_INPUT_KEY_PRESS(99999999999);\n", none},
+      {"VEXLO_INPUT_WHEEL(1, 2, 3)\n", none},
+      {"VEXLO_INPUT_BUTTON_PRESS(1, 2, 3); junk\n", none},
+      {"vexlo_input_move(1, 2);\n", none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     {
-      std::ofstream out("VEXLO.SCR");
-      out << line << "\n";
+      std::ofstream out("VEXLO.SCR", std::ios::binary);
+      out << c.text;
     }
     vexlo_script_toggle_playback();
-    EXPECT_EQ(next(), ev(VEXLO_QUIT));
+    EXPECT_EQ(next(), c.first);
+    if (vexlo_state.playing_back != 0) vexlo_script_toggle_playback();
+    vexlo_script_close();
   }
 }
 
