@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 #include "kit/input.h"
 #include "kit/script.h"
@@ -72,6 +73,7 @@ void RunDevice::attach() {
   // The sounds go into the trace only when the run asks for its sound: a run that does not
   // traces as it always has.
   if (sink_ != nullptr && !options_.wav.empty()) hooks.sound = &on_sound;
+  hooks.script_unreadable = &on_script_unreadable;
   hooks.context = this;
   if (options_.mute) vexlo_state.sound_on = 0;
   vexlo_state.run_device = this;
@@ -81,6 +83,21 @@ void RunDevice::post_quit_once() {
   if (quit_posted_) return;
   quit_posted_ = true;
   post_quit();
+}
+
+void RunDevice::stop(int status, const std::string& message) {
+  if (stopped_) return;
+  stopped_ = true;
+  if (sink_ != nullptr) {
+    sink_->stopped(status, message);
+  } else {
+    vexlo_report(nullptr, "%s\n", message.c_str());
+  }
+  post_quit_once();
+}
+
+void RunDevice::on_script_unreadable(void* context, const char* message) {
+  static_cast<RunDevice*>(context)->stop(1, message);
 }
 
 void RunDevice::send_frame() {
@@ -163,15 +180,26 @@ void RunDevice::on_wait_begin(void* context) {
     // As if the Run menu's Playback had been chosen just before the first wait.
     vexlo_host_set_script_path(device.options_.script.c_str());
     // A recording's companion gave the events before it: they play first.
-    if (FILE* joined = vexlo_session_joined_script(device.options_.script))
+    if (FILE* joined = vexlo_session_joined_script(device.options_.script)) {
       vexlo_script_use_reader(joined);
+      // Line numbers in messages are the script's own.
+      const std::string& before = vexlo_state.run_script_before;
+      vexlo_state.script_lines_before = std::count(before.begin(), before.end(), '\n');
+    }
     vexlo_script_toggle_playback();
   }
   if (device.sink_ != nullptr) {
     if (device.waits_ > 1 && !device.options_.frames.empty()) device.send_frame();
     device.sink_->sync();
   }
-  if (device.events_returned_ >= device.options_.max_events) device.post_quit_once();
+  const RunOptions& options = device.options_;
+  if (options.max_events >= 0) {
+    if (device.events_returned_ >= options.max_events) device.post_quit_once();
+  } else if (options.unasked_max_events >= 0 &&
+             device.events_returned_ >= options.unasked_max_events) {
+    device.stop(RUN_EXIT_CUT, "the run stopped after " + std::to_string(device.events_returned_) +
+                                  " events; give --max-events N for another end");
+  }
 }
 
 void RunDevice::on_event_returned(void* context, int32_t kind, int32_t x, int32_t y, char key) {
@@ -190,6 +218,10 @@ void RunDevice::on_event_returned(void* context, int32_t kind, int32_t x, int32_
     }
     length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "\n");
     device.sink_->trace(std::string_view(line, static_cast<size_t>(length)));
+  }
+  if (kind == VEXLO_QUIT && device.idle_limit_reached()) {
+    device.stop(RUN_EXIT_CUT, "the run stopped after " + std::to_string(device.max_idle_ticks) +
+                                  " ticks in a row without an event");
   }
   // A program that ends without shutting the kit down still leaves its pictures.
   if (kind == VEXLO_QUIT) device.send_end();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/run_options.h"
@@ -32,7 +33,10 @@ class RunDevice final : public SimWindowSystem {
   static void on_event_returned(void* context, int32_t kind, int32_t x, int32_t y, char key);
   static void on_idle(void* context);
   static void on_sound(void* context, const SoundParams& params);
+  static void on_script_unreadable(void* context, const char* message);
   void post_quit_once();
+  // Ends the run where nobody asked it to end, with the status and line the tool gives.
+  void stop(int status, const std::string& message);
   void send_frame();
   // Mixes the run's sound up to `end` samples from the start, for the sink.
   void mix_until(int64_t end);
@@ -43,6 +47,7 @@ class RunDevice final : public SimWindowSystem {
   int64_t waits_ = 0;
   int64_t events_returned_ = 0;
   bool quit_posted_ = false;
+  bool stopped_ = false;
   // The shown part of the last frame sent, to tell the sink when a frame is the same.
   std::vector<uint32_t> frame_pixels_;
   bool frame_sent_ = false;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "kit/session_record.h"
 #include "kit/vexlo_state.h"
@@ -225,6 +226,7 @@ LineEnd read_line(FILE* file, char (&line)[SCRIPT_LINE_MAX + 1], int32_t* length
     // The one thread reads the file: no lock is needed for each byte.
     int c = getc_unlocked(file);
     if (c == EOF) return *length > 0 && !std::ferror(file) ? LINE_COMPLETE : LINE_AT_END;
+    if (*length == 0) ++vexlo_state.script_line;
     if (*length < SCRIPT_LINE_MAX) line[(*length)++] = static_cast<char>(c);
     if (c == '\n') return LINE_COMPLETE;
   }
@@ -293,6 +295,19 @@ void supply(int32_t kind, int32_t x, int32_t y, char key) {
   vexlo_state.event_x = x;
   vexlo_state.event_y = y;
   vexlo_state.event_key = key;
+}
+
+// The line the reader could not read, to a headless run's end: the script's name, the line's
+// number in it and its text (without its line end, escaped).
+void report_unreadable(const char* line, int32_t length) {
+  const vexlo_hooks& hooks = vexlo_state.hooks;
+  if (hooks.script_unreadable == nullptr) return;
+  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
+  const int64_t number = vexlo_state.script_line - vexlo_state.script_lines_before;
+  const std::string message = "cannot read line " + std::to_string(number) + " of script file " +
+                              shown_path() + ": " +
+                              escaped_for_message(std::string_view(line, length));
+  hooks.script_unreadable(hooks.context, message.c_str());
 }
 
 }  // namespace
@@ -408,8 +423,10 @@ bool vexlo_script_read_event(bool* unfinished) {
     vexlo_state.periodic_count = n > 0 ? n - 1 : 0;
     supply(VEXLO_PERIODIC, 0, 0, 0);
   } else {
-    // Not an event: playback stops, and the file stays open at the next line.
+    // Not an event: playback stops, and the file stays open at the next line. A headless run
+    // has nobody to notice that: it ends there, saying where.
     stop_playback();
+    report_unreadable(line, length);
     return false;
   }
   return true;
@@ -482,6 +499,8 @@ void vexlo_script_close() {
   vexlo_state.script_file_writing = false;
   vexlo_state.script_file_created = false;
   vexlo_state.script_file_end = -1;
+  vexlo_state.script_line = 0;
+  vexlo_state.script_lines_before = 0;
   // The count belongs to the file just closed; the next use starts at the script's first line.
   vexlo_state.periodic_count = 0;
 }

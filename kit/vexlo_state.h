@@ -54,6 +54,9 @@ struct vexlo_hooks {
   void (*event_returned)(void* context, int32_t kind, int32_t x, int32_t y, char key) = nullptr;
   // Every sound started while sound is on, after its corrections.
   void (*sound)(void* context, const SoundParams& params) = nullptr;
+  // The script has a line the reader cannot read: a headless run ends there with the one line
+  // (the window's playback just stops).
+  void (*script_unreadable)(void* context, const char* message) = nullptr;
   void* context = nullptr;
 };
 
@@ -104,6 +107,8 @@ struct vexlo_state_record {
   bool script_file_created = false;  // the recorder made the file: removed if nothing is written
   int64_t script_file_end = -1;      // bytes of whole lines recorded; -1 before the first write
   std::string script_path = "VEXLO.SCR";
+  int64_t script_line = 0;          // lines read from the open file, blank ones included
+  int64_t script_lines_before = 0;  // of those, the companion's events played before the script
   // A headless run's events before its script, from the script's companion.
   std::string run_script_before;
   // What the companion of the script being recorded will say (kit/session_record.h).

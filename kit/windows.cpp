@@ -348,6 +348,7 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
   if (y != nullptr) *y = s.event_y;
   if (key != nullptr) *key = s.event_key;
   vexlo_input_event_returned(s.event_kind);
+  if (s.window_system != nullptr) s.window_system->event_returned();
   const int32_t kind = s.quit_requested != 0 ? VEXLO_QUIT : s.event_kind;
   vexlo_session_add_event(kind, s.event_x, s.event_y, s.event_key);
   if (s.hooks.event_returned != nullptr) {

@@ -19,6 +19,7 @@ constexpr int32_t MAX_SIDE = 4096;
 constexpr size_t TRACE_BUFFER = 1 << 16;
 // The device sends its sound a few thousand samples at a time.
 constexpr uint32_t MAX_SAMPLES = 1 << 20;
+constexpr uint32_t MAX_MESSAGE = 1 << 16;  // bytes of a stopped run's one line
 
 class ChannelWriter final : public RunSink {
  public:
@@ -61,6 +62,16 @@ class ChannelWriter final : public RunSink {
     put(samples, static_cast<size_t>(n) * sizeof(int16_t));
   }
   void sync() override { send_trace(); }
+  void stopped(int status, std::string_view message) override {
+    send_trace();
+    const char tag = 'X';
+    const auto code = static_cast<int32_t>(status);
+    const auto length = static_cast<uint32_t>(message.size());
+    put(&tag, 1);
+    put(&code, sizeof code);
+    put(&length, sizeof length);
+    put(message.data(), length);
+  }
 
  private:
   void send_trace() {
@@ -178,6 +189,15 @@ bool run_channel_read(int fd, RunSink& sink, bool* started, std::string* error) 
       samples.resize(count);
       if (!get(fd, samples.data(), count * sizeof(int16_t))) break;
       sink.sound(samples.data(), count);
+    } else if (tag == 'X') {
+      int32_t status = 0;
+      uint32_t length = 0;
+      if (!get(fd, &status, sizeof status) || !get(fd, &length, sizeof length) ||
+          length > MAX_MESSAGE)
+        break;
+      trace.resize(length);
+      if (!get(fd, trace.data(), length)) break;
+      sink.stopped(status, trace);
     } else if (tag == 'E') {
       Surface end_picture;
       if (!get_surface(fd, end_picture) || !get_surface(fd, text_window)) break;

@@ -4,7 +4,8 @@
 // The channel is a stream of records in the machine's own byte order (both ends are one build on
 // one machine): 'B' first, when the program starts the kit; 'T', a 32-bit length and trace text;
 // 'F', the 64-bit event number, a byte for "same", and unless same the picture; 'E', the picture
-// and the text window; 'S', a 32-bit count and that many 16-bit samples. A picture is its 32-bit
+// and the text window; 'S', a 32-bit count and that many 16-bit samples; 'X', a run stopped where
+// nobody asked: its 32-bit exit status, a 32-bit length and its one line. A picture is its 32-bit
 // width and height and its pixels.
 #pragma once
 

@@ -95,8 +95,10 @@ int run_options_from_command_line(const RunCommandLine& tool, int argc, char** a
     if (tool.scope == RUN_FOR_EVERY_PROGRAM && row.scope != RUN_FOR_EVERY_PROGRAM) continue;
     rows.push_back(&row);
     std::string help = row.help;
-    if (row.kind == RUN_VALUE_SECONDS || row.kind == RUN_VALUE_COUNT)
-      help += " (default " + row.text(defaults) + ")";
+    // A count that is unset by default says what that means in its own help.
+    const std::string fallback = row.text(defaults);
+    if ((row.kind == RUN_VALUE_SECONDS || row.kind == RUN_VALUE_COUNT) && fallback != "-1")
+      help += " (default " + fallback + ")";
     helps.push_back(help);
   }
   std::vector<CommandLineOption> table;

@@ -56,8 +56,8 @@ struct RunValueType<RUN_VALUE_FLAG> {
       "write the picture after each handled event into DIR")                                \
   ROW(text_png, "text-png", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,              \
       "write the text window as it is when the program ends")                               \
-  ROW(max_events, "max-events", "N", RUN_VALUE_COUNT, 100000, RUN_FOR_EVERY_PROGRAM,        \
-      "end the program after N events")                                                     \
+  ROW(max_events, "max-events", "N", RUN_VALUE_COUNT, -1, RUN_FOR_EVERY_PROGRAM,            \
+      "end the program after N events (default: no end but the program's or the script's)") \
   ROW(wav, "wav", "FILE", RUN_VALUE_PATH, "", RUN_FOR_EVERY_PROGRAM,                        \
       "write the sound of the run as a WAV file, and each sound started in the trace")      \
   ROW(mute, "mute", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_EVERY_PROGRAM,                  \
@@ -78,6 +78,10 @@ struct RunOptions {
   RunValueType<kind>::type field = fallback;
   RUN_OPTION_ROWS(RUN_OPTION_FIELD)
 #undef RUN_OPTION_FIELD
+  // Not on the command line: a tool's own end for a run that gave no --max-events (the game,
+  // which animates for ever without a script). The run then ends saying so, with
+  // RUN_EXIT_CUT; -1: none.
+  int64_t unasked_max_events = -1;
 };
 
 struct RunOptionRow {
@@ -97,6 +101,9 @@ struct RunOptionRow {
 enum {
   RUN_EXIT_OK = 0,
   RUN_EXIT_WRITE_FAILED = 1,
+  // The run could not go on where nobody asked it to end: a script line it cannot read is 1,
+  // like a failure; a run cut short by the tool's own limit is this.
+  RUN_EXIT_CUT = 3,
 };
 
 extern const RunOptionRow RUN_OPTION_TABLE[];

@@ -25,4 +25,8 @@ class RunSink {
   // The program waits for its next event: a sink that crosses to another process passes on
   // what it holds.
   virtual void sync() {}
+  // The run ended where nobody asked it to (a script line that cannot be read, the tool's own
+  // limit): the status the tool exits with, and the one line that says why (without the tool's
+  // name). The device ends the run itself.
+  virtual void stopped(int /*status*/, std::string_view /*message*/) {}
 };

@@ -61,6 +61,9 @@ class WindowSystem {
   // positions, the middle and right buttons and every release, the wheel. A backend sends none
   // of them until asked, so that a program that never asks sees the classic messages only.
   virtual void set_input_wanted(uint32_t /*what*/) {}
+  // The kit has returned an event to the program, a scripted one included (the simulated clock
+  // counts the ticks that pass without one).
+  virtual void event_returned() {}
   // Milliseconds on a clock that never goes back (the virtual clock, or the system's).
   virtual int64_t clock_ms() { return calendar_time() * 1000; }
 

@@ -46,6 +46,12 @@ struct RecordingSink final : RunSink {
   }
   void sound(const int16_t*, int64_t count) override { samples += count; }
   void sync() override { ++syncs; }
+  void stopped(int status, std::string_view message) override {
+    stop_status = status;
+    stop_message = message;
+  }
+  int stop_status = 0;
+  std::string stop_message;
 };
 
 // Draws a red dot at each click and a blue one at each key; a green screen at its quit unless
@@ -157,6 +163,54 @@ TEST(RunDevice, EndsAtMaxEventsAndWithoutOutputsTellsTheSinkNothingButEvents) {
   EXPECT_EQ(sink.trace_text, "");
   EXPECT_TRUE(sink.frames.empty());
   EXPECT_EQ(sink.ends, 0);
+}
+
+// The simulated clock's safety net counts ticks with no event only: a script's events, which
+// come on ticks and no other message, keep it from ending a long run; a run that does hit it
+// says so.
+TEST(RunDevice, TheIdleTickLimitCountsOnlyTicksWithoutAnEvent) {
+  struct Case {
+    const char* script;
+    int32_t animation;
+    int expected_events;
+    int expected_status;
+  };
+  const Case cases[] = {
+      {"VEXLO_PERIODIC(30);\nVEXLO_MOUSE(1, 2);\nVEXLO_PERIODIC(30);\n", VEXLO_STOP_ANIMATION, 61,
+       0},
+      {"VEXLO_PERIODIC(30);\n", VEXLO_RUN_ANIMATION, 30, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    RunOptions options;
+    options.script = write_script("idle.scr", c.script);
+    RecordingSink sink;
+    vexlo_run_begin(options, &sink);
+    ASSERT_EQ(vexlo_startup(nullptr, nullptr, "", 1), 1);
+    vexlo_state.run_device->max_idle_ticks = 5;
+    vexlo_set_animation(c.animation);
+    int events = 0;
+    while (vexlo_next_event(nullptr, nullptr, nullptr) != VEXLO_QUIT) ++events;
+    vexlo_shutdown();
+    vexlo_run_end();
+    EXPECT_EQ(events, c.expected_events);
+    EXPECT_EQ(sink.stop_status, c.expected_status) << sink.stop_message;
+  }
+}
+
+TEST(RunDevice, ARunThatReachesTheIdleTickLimitSaysSo) {
+  RecordingSink sink;
+  vexlo_run_begin(RunOptions(), &sink);
+  ASSERT_EQ(vexlo_startup(nullptr, nullptr, "", 1), 1);
+  // Nothing in a run leaves the ticks without an event for long (a run with nothing to wait for
+  // ends at once): a limit of none shows what reaching it does.
+  vexlo_state.run_device->max_idle_ticks = 0;
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  EXPECT_EQ(vexlo_next_event(nullptr, nullptr, nullptr), VEXLO_QUIT);
+  vexlo_shutdown();
+  vexlo_run_end();
+  EXPECT_EQ(sink.stop_status, RUN_EXIT_CUT);
+  EXPECT_EQ(sink.stop_message, "the run stopped after 0 ticks in a row without an event");
 }
 
 TEST(RunDevice, AHostsOwnRunPlaysItsScriptAndLeavesThePictureToRead) {

@@ -23,5 +23,8 @@ int replay_run(const RunOptions& options, std::string* error) {
   keeping.settings_path = options.settings;
   game_main(nullptr, nullptr, choices.c_str(), 1);
   vexlo_run_end();
-  return files.finish(error) ? RUN_EXIT_OK : RUN_EXIT_WRITE_FAILED;
+  if (!files.finish(error)) return RUN_EXIT_WRITE_FAILED;
+  // A run that stopped where nobody asked says so.
+  if (files.stop_status() != RUN_EXIT_OK) *error = files.stop_message();
+  return files.stop_status();
 }

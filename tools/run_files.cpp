@@ -197,6 +197,12 @@ void RunFiles::sound(const int16_t* samples, int64_t count) {
   if (wav_append(wav_.file, samples, count, &wav_error_)) wav_samples_ += count;
 }
 
+void RunFiles::stopped(int status, std::string_view message) {
+  if (stop_status_ != 0) return;
+  stop_status_ = status;
+  stop_message_ = message;
+}
+
 bool RunFiles::finish(std::string* error) {
   std::string failure;
   auto note = [&failure](const std::string& message) {

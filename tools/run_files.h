@@ -27,6 +27,12 @@ class RunFiles final : public RunSink {
   void frame(int64_t event, const Surface& picture, bool same) override;
   void end(const Surface& picture, const Surface& text_window) override;
   void sound(const int16_t* samples, int64_t count) override;
+  void stopped(int status, std::string_view message) override;
+
+  // How the run stopped where nobody asked it to: its status and line (the first, should there
+  // be more); RUN_EXIT_OK when it ended as asked.
+  int stop_status() const { return stop_status_; }
+  const std::string& stop_message() const { return stop_message_; }
 
   // After the run: writes the pictures and puts every output in place. False with one line in
   // *error for the first output that could not be written (its target is left as it was).
@@ -57,5 +63,7 @@ class RunFiles final : public RunSink {
   bool ended_ = false;
   Surface end_picture_;
   Surface end_text_window_;
-  struct stat frames_made_ = {};  // the frames directory, when this run made it
+  struct stat frames_made_ = {};
+  int stop_status_ = 0;
+  std::string stop_message_;  // the frames directory, when this run made it
 };

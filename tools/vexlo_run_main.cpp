@@ -132,5 +132,9 @@ int main(int argc, char** argv) {
   std::string reason;
   if (!output_close_stdout(&reason) && program_status == RUN_EXIT_OK)
     return fail(RUN_EXIT_WRITE_FAILED, "cannot write standard output: " + reason);
+  // A run that stopped where nobody asked says so, whatever the program then did.
+  if (files.stop_status() != RUN_EXIT_OK)
+    return fail(program_status != RUN_EXIT_OK ? program_status : files.stop_status(),
+                files.stop_message());
   return program_status;
 }

@@ -6,7 +6,8 @@
 //   zanto-replay --verify-scores=FILE
 //
 // Exit status 0 when the program ends, 2 for bad arguments or a file that cannot be read or
-// opened for writing, 1 when writing an output (standard output included) failed. With
+// opened for writing, 1 when writing an output (standard output included) failed or a script
+// line cannot be read, 3 when a run without --script or --max-events was cut at 100000 events. With
 // --verify-scores: 0 when every entry's replay reached its points, 1 when one did not.
 #include <cstdio>
 #include <string>
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
     }
     status = verify_scores(options.verify_scores, stdout, &error);
   } else {
+    // The game animates for ever: without a script or --max-events the run ends after this many
+    // events, and says so.
+    if (options.max_events < 0 && options.script.empty()) options.unasked_max_events = 100000;
     status = replay_run(options, &error);
   }
   std::string reason;

@@ -115,7 +115,11 @@ bool SimWindowSystem::advance_clock(void* self) {
     sim.idle_ticks_ = 0;
   }
   // With no timer, or after too long with nothing but ticks, nothing could ever end the wait.
-  if (!sim.timer_started_ || sim.idle_ticks_ >= sim.max_idle_ticks) return false;
+  if (!sim.timer_started_) return false;
+  if (sim.idle_ticks_ >= sim.max_idle_ticks) {
+    sim.idle_limit_reached_ = true;
+    return false;
+  }
   ++sim.idle_ticks_;
   ++sim.timer_messages_;
   sim.virtual_ms_ += sim.timer_period_ms_;

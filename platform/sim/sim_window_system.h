@@ -30,6 +30,7 @@ class SimWindowSystem : public WindowSystem {
   int64_t calendar_time() override;
   int64_t clock_ms() override;
   void set_input_wanted(uint32_t what) override { input_wanted_ = what; }
+  void event_returned() override { idle_ticks_ = 0; }
 
   // --- what a test or the runner does as the user ---
   // A left click at a client pixel of the graphics window.
@@ -54,9 +55,11 @@ class SimWindowSystem : public WindowSystem {
   void close_graphics_window();
   void close_text_window();
 
-  // Safety net for tests: after this many consecutive synthesized timer messages without any
-  // other message, the quit message is queued instead.
+  // Safety net for a wait that nothing could ever end: after this many ticks in a row with no
+  // other message and no event returned (a scripted one counts: a day of play is 1,728,000
+  // ticks of events), the quit message comes instead, and idle_limit_reached() says so.
   int64_t max_idle_ticks = 1000000;
+  bool idle_limit_reached() const { return idle_limit_reached_; }
   // Whether a present copies the picture into screen(). Off where nobody can read it (the
   // window system the kit opens for itself): the copy is most of a present's cost.
   bool keeps_screen = true;
@@ -100,5 +103,6 @@ class SimWindowSystem : public WindowSystem {
   bool text_visible_ = false;
   bool text_closed_ = false;
   bool graphics_destroyed_ = false;
+  bool idle_limit_reached_ = false;
   uint32_t input_wanted_ = 0;
 };

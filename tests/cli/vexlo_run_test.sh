@@ -38,6 +38,21 @@ status=0
 tail -n 1 "$work/ball.trace" | grep -qx '# event 31 QUIT 0 0 0' ||
   fail "bouncing ball did not end at its 31st event: $(tail -n 1 "$work/ball.trace")"
 
+# A script line the program's reader cannot read ends the run there, in one line and exit 1;
+# without --max-events a script's run is never cut.
+printf 'VEXLO_PERIODIC(3);\nVEXLO_MOUSE(1, 2);\nVEXLO_QUIT(0);\n' >"$work/bad.scr"
+status=0
+"$run" --script "$work/bad.scr" --trace "$work/bad.trace" -- "$ball" 2>"$work/bad.err" || status=$?
+[ "$status" -eq 1 ] || fail "unreadable script line: exit $status, expected 1"
+[ "$(cat "$work/bad.err")" = "vexlo-run: cannot read line 3 of script file $work/bad.scr: VEXLO_QUIT(0);" ] ||
+  fail "unreadable script line: said \"$(cat "$work/bad.err")\""
+[ "$(grep -c '^# event ' "$work/bad.trace")" -eq 5 ] || fail "unreadable script line: not 4 events and a quit"
+printf 'VEXLO_PERIODIC(150000);\n' >"$work/long.scr"
+status=0
+"$run" --script "$work/long.scr" --trace "$work/long.trace" -- "$ball" 2>"$work/long.err" || status=$?
+[ "$status" -eq 0 ] && [ ! -s "$work/long.err" ] || fail "long script: exit $status, $(cat "$work/long.err")"
+[ "$(grep -c '^# event ' "$work/long.trace")" -eq 150001 ] || fail "long script was cut"
+
 # expect STATUS MESSAGE-START ARGS...: exit status and the first line on standard error.
 expect() {
   local want="$1" message="$2"

@@ -78,6 +78,32 @@ printf 'VEXLO_KBD(49);\n' >"$work/key.scr"
 "$replay" --script "$work/key.scr" --trace "$work/key.txt"
 grep -qx '# event 1 KBD 0 0 49' "$work/key.txt" || fail "key event marker"
 
+# A run stops only where it was asked to: the script's end, a quit, --max-events. Anything else
+# says so in one line on standard error, with a status of its own.
+# stops_with STATUS MESSAGE ARGS...: the exit status and the whole of standard error.
+stops_with() {
+  local want="$1" message="$2"
+  shift 2
+  local status=0
+  "$replay" "$@" --trace "$work/stop.txt" >/dev/null 2>"$work/stop.err" || status=$?
+  [ "$status" -eq "$want" ] || fail "$*: exit $status, expected $want"
+  [ "$(cat "$work/stop.err")" = "$message" ] ||
+    fail "$*: said \"$(cat "$work/stop.err")\", not \"$message\""
+}
+printf 'VEXLO_PERIODIC(3);\nFOO(1);\nVEXLO_PERIODIC(3);\n' >"$work/bad.scr"
+stops_with 1 "zanto-replay: cannot read line 2 of script file $work/bad.scr: FOO(1);" \
+  --script "$work/bad.scr"
+[ "$(grep -c '^# event ' "$work/stop.txt")" -eq 4 ] || fail "bad line: not 3 ticks and a quit"
+# The game asks for no further input: such a line is one it cannot read either.
+printf '\n\nVEXLO_INPUT_KEY_PRESS(65);\n' >"$work/input.scr"
+stops_with 1 "zanto-replay: cannot read line 3 of script file $work/input.scr: VEXLO_INPUT_KEY_PRESS(65);" \
+  --script "$work/input.scr"
+stops_with 0 "" --script "$work/menu.scr"
+stops_with 0 "" --max-events 20
+# Without a script or --max-events the game would animate for ever: the cut says so.
+stops_with 3 "zanto-replay: the run stopped after 100000 events; give --max-events N for another end"
+[ "$(grep -c '^# event ' "$work/stop.txt")" -eq 100001 ] || fail "cut run: not 100000 events and a quit"
+
 # Exit 2 with one line for bad arguments and unusable files.
 expect_usage_error() {
   local what="$1"
