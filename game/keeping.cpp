@@ -138,7 +138,10 @@ void keeping_start(Game& g) {
   vexlo_set_session_note(note.c_str());
 
   if (!k.scores_path.empty()) {
-    const HallOfFameOutcome outcome = hall_of_fame_load(k.scores_path, vexlo_time(), &k.table);
+    // The clock is not read again here: before the first event every reading would become the
+    // session's start, and one a second later than the seed's would replay another city.
+    const HallOfFameOutcome outcome =
+        hall_of_fame_load(k.scores_path, vexlo_session_start_time(), &k.table);
     k.scores_usable = outcome.usable;
     tell(outcome.message);
     show_table(g, k.table);
@@ -171,12 +174,14 @@ void keeping_game_over(Game& g) {
   k.offered = true;
   k.offered_points = g.score;
   k.offered_level = g.level;
+  k.offered_difficulty = settings_difficulty_word(g.building_count);
+  k.offered_date = vexlo_time();
   if (k.scores_path.empty() || !k.scores_usable || g.score <= 0) return;
   HallOfFameEntry entry;
   entry.points = g.score;
   entry.level = g.level;
-  entry.difficulty = settings_difficulty_word(g.building_count);
-  entry.date = vexlo_time();
+  entry.difficulty = k.offered_difficulty;
+  entry.date = k.offered_date;
   entry.start_time = vexlo_session_start_time();
   entry.note = vexlo_session_note();
   const int64_t length = vexlo_session_events(nullptr, 0);

@@ -27,8 +27,15 @@ struct Reached {
   bool game_over = false;
   int32_t points = 0;
   int32_t level = 0;
+  std::string difficulty;
+  int64_t date = 0;     // the replay's calendar time at the game over: the earliest true date
   std::string failure;  // why the replay could not run
 };
+
+// A kept date may be a little later than the replay's: the player's clock runs on while the game
+// waits for ticks, but never behind it. A day of grace for a verifying machine's clock.
+constexpr int64_t DATE_GRACE_SECONDS = 1;
+constexpr int64_t FUTURE_GRACE_SECONDS = 86400;
 
 // The entry's session as a script and its companion (start time, note), replayed to its end:
 // the last game over in it is the entry's.
@@ -56,21 +63,60 @@ Reached replay_entry(const HallOfFameEntry& entry, const std::string& directory)
   reached.game_over = keeping.offered;
   reached.points = keeping.offered_points;
   reached.level = keeping.offered_level;
+  reached.difficulty = keeping.offered_difficulty;
+  reached.date = keeping.offered_date;
   if (status != RUN_EXIT_OK) reached.failure = error;
   unlink(script.c_str());
   unlink(vexlo_companion_path(script).c_str());
   return reached;
 }
 
-std::string date_text(int64_t seconds) {
+std::string date_text(int64_t seconds, const char* format = "%Y-%m-%d") {
   const time_t t = static_cast<time_t>(seconds);
   struct tm parts;
-  char text[32] = "";
-  if (gmtime_r(&t, &parts) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  char text[48] = "";
+  if (gmtime_r(&t, &parts) != nullptr) std::strftime(text, sizeof text, format, &parts);
   return text;
 }
 
 }  // namespace
+
+EntryVerdict judge_entry(const std::vector<HallOfFameEntry>& entries, size_t index,
+                         const std::string& directory, int64_t now) {
+  const HallOfFameEntry& e = entries[index];
+  if (!e.proven) return {false, "no session kept (it outgrew the record): not proven"};
+  // One game kept twice proves one score, not two.
+  for (size_t j = 0; j < index; ++j) {
+    const HallOfFameEntry& earlier = entries[j];
+    if (earlier.proven && earlier.start_time == e.start_time && earlier.note == e.note &&
+        earlier.events == e.events) {
+      return {false, "the same recorded game as entry " + std::to_string(j + 1) + ": DUPLICATE"};
+    }
+  }
+  const Reached reached = replay_entry(e, directory);
+  char text[160];
+  if (!reached.failure.empty()) return {false, "replay failed: " + reached.failure};
+  if (!reached.game_over) return {false, "the replay reached no game over: not proven"};
+  std::snprintf(text, sizeof text, "points reached %d, level %d", reached.points, reached.level);
+  const std::string points = text;
+  if (reached.points != e.points || reached.level != e.level) {
+    return {false, points + ": DIFFERENT"};
+  }
+  if (reached.difficulty != e.difficulty) {
+    return {false, points + ", difficulty " + reached.difficulty + ": DIFFERENT"};
+  }
+  if (e.date + DATE_GRACE_SECONDS < reached.date) {
+    return {false, points + ", game over no earlier than " +
+                       date_text(reached.date, "%Y-%m-%d %H:%M:%S UTC") + ": DIFFERENT"};
+  }
+  if (reached.date > now + FUTURE_GRACE_SECONDS) {
+    return {false, points + ", started after today: DIFFERENT"};
+  }
+  if (e.date > now + FUTURE_GRACE_SECONDS) {
+    return {false, points + ", dated after today: DIFFERENT"};
+  }
+  return {true, points + ": confirmed"};
+}
 
 int verify_scores(const std::string& path, FILE* out, std::string* error) {
   const std::string name = escaped_for_message(path);
@@ -105,29 +151,17 @@ int verify_scores(const std::string& path, FILE* out, std::string* error) {
     *error = "cannot make a directory for the replays: " + std::string(std::strerror(errno));
     return COMMAND_LINE_EXIT_USAGE;
   }
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
   int status = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     const HallOfFameEntry& e = entries[i];
+    // Every field the file gives is the file's author's: escaped, so that no byte of it can
+    // rewrite the terminal's line.
     std::fprintf(out, "entry %zu: points kept %d, level %d, %s, %s: ", i + 1, e.points, e.level,
-                 e.difficulty.c_str(), date_text(e.date).c_str());
-    if (!e.proven) {
-      std::fprintf(out, "no session kept (it outgrew the record): not proven\n");
-      status = 1;
-      continue;
-    }
-    const Reached reached = replay_entry(e, directory_pattern);
-    if (!reached.failure.empty()) {
-      std::fprintf(out, "replay failed: %s\n", reached.failure.c_str());
-      status = 1;
-    } else if (!reached.game_over) {
-      std::fprintf(out, "the replay reached no game over: not proven\n");
-      status = 1;
-    } else if (reached.points != e.points || reached.level != e.level) {
-      std::fprintf(out, "points reached %d, level %d: DIFFERENT\n", reached.points, reached.level);
-      status = 1;
-    } else {
-      std::fprintf(out, "points reached %d, level %d: confirmed\n", reached.points, reached.level);
-    }
+                 escaped_for_message(e.difficulty).c_str(), date_text(e.date).c_str());
+    const EntryVerdict verdict = judge_entry(entries, i, directory_pattern, now);
+    std::fprintf(out, "%s\n", verdict.text.c_str());
+    if (!verdict.confirmed) status = 1;
   }
   if (entries.empty()) std::fprintf(out, "no entries\n");
   rmdir(directory_pattern.c_str());

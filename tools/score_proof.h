@@ -2,8 +2,25 @@
 // and the points it reached set against the points it keeps.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "game/hall_of_fame.h"
+
+// What the replay of one entry says of it: one line's end, "...: confirmed" or why not.
+struct EntryVerdict {
+  bool confirmed = false;
+  std::string text;
+};
+
+// Replays entries[index] in directory (a place of its own for the session's files) and sets
+// what it reached against what the entry says: points, level, difficulty, and a date that can be
+// neither before the replay's game over nor after now. An entry that repeats an earlier one's
+// recorded game is a duplicate. Nothing of the entry is trusted beyond its recorded events.
+EntryVerdict judge_entry(const std::vector<HallOfFameEntry>& entries, size_t index,
+                         const std::string& directory, int64_t now);
 
 // Prints one line per entry to out. Returns 0 when every entry's replay reached its points and
 // level, 1 when one did not (or could not be replayed), 2 with one line in *error when the file

@@ -41,12 +41,37 @@ grep -q '^entry 1: points kept 1290, level 15, hard, .*points reached 1290, leve
   "$work/verify.out" || fail "the proof does not confirm the entry: $(cat "$work/verify.out")"
 [ ! -s "$work/verify.err" ] || fail "the proof wrote to standard error: $(cat "$work/verify.err")"
 
-sed 's/^points 1290$/points 1300/' "$scores" >"$work/edited"
-"$replay" --verify-scores "$work/edited" >"$work/verify.out" 2>&1
+# --- forgeries: each edit of the game's own entry is refused with its reason, exit 1.
+# Every field but the recorded events is recomputed by the replay or bounded by it.
+esc=$'\033'
+while IFS='|' read -r what edit expected; do
+  sed "$edit" "$scores" >"$work/edited"
+  "$replay" --verify-scores "$work/edited" >"$work/verify.out" 2>&1
+  status=$?
+  [ "$status" -eq 1 ] || fail "--verify-scores of $what: exit $status, expected 1"
+  grep -q -- "$expected" "$work/verify.out" ||
+    fail "the proof does not refuse $what: $(cat -v "$work/verify.out")"
+  ! grep -q "$esc" "$work/verify.out" || fail "the proof of $what printed a raw escape"
+done <<'FORGERIES'
+a higher score|s/^points 1290$/points 1300/|points kept 1300.*points reached 1290, level 15: DIFFERENT$
+another level|s/^level 15$/level 16/|level 16, .*points reached 1290, level 15: DIFFERENT$
+an easier difficulty|s/^difficulty hard$/difficulty easy/|, easy, .*difficulty hard: DIFFERENT$
+any text as the difficulty|s/^difficulty hard$/difficulty champion/|, champion, .*difficulty hard: DIFFERENT$
+a date in 2100|s/^date .*/date 4102444800/|, 2100-01-01: .*dated after today: DIFFERENT$
+a date before the game could end|s/^date .*/date 800/|game over no earlier than 1970-01-01 00:13:49 UTC: DIFFERENT$
+a start in 2100|s/^start .*/start 4102444800/|: DIFFERENT$
+a fake verdict and terminal escapes as the difficulty|s/^difficulty hard$/difficulty \x1b[2K\rentry 1: points reached 1290, level 15: confirmed/|, \\x1b\[2K\\rentry 1: points reached 1290, level 15: confirmed, .*: DIFFERENT$
+FORGERIES
+
+# The same recorded game kept twice: the first copy is confirmed, the second is a duplicate.
+awk '/^entry$/ {copy = 1} copy {entry = entry $0 "\n"} {print} END {printf "%s", entry}' \
+  "$scores" >"$work/twice"
+"$replay" --verify-scores "$work/twice" >"$work/verify.out" 2>&1
 status=$?
-[ "$status" -eq 1 ] || fail "--verify-scores of an edited score: exit $status, expected 1"
-grep -q 'points kept 1300.*points reached 1290, level 15: DIFFERENT$' "$work/verify.out" ||
-  fail "the proof does not show the edited entry: $(cat "$work/verify.out")"
+[ "$status" -eq 1 ] || fail "--verify-scores of one game kept twice: exit $status, expected 1"
+grep -q '^entry 1: .*: confirmed$' "$work/verify.out" &&
+  grep -q '^entry 2: .*the same recorded game as entry 1: DUPLICATE$' "$work/verify.out" ||
+  fail "the proof does not report the duplicate: $(cat "$work/verify.out")"
 
 # An entry's session cut short reaches no game over.
 awk '/^events / {print "events 2"; n = 2; next} n > 0 {n--; print; next} /^VEXLO_/ {next} {print}' \
