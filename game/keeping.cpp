@@ -175,13 +175,12 @@ void keeping_game_over(Game& g) {
   k.offered_points = g.score;
   k.offered_level = g.level;
   k.offered_difficulty = settings_difficulty_word(g.building_count);
-  k.offered_date = vexlo_time();
   if (k.scores_path.empty() || !k.scores_usable || g.score <= 0) return;
   HallOfFameEntry entry;
   entry.points = g.score;
   entry.level = g.level;
   entry.difficulty = k.offered_difficulty;
-  entry.date = k.offered_date;
+  entry.date = vexlo_time();
   entry.start_time = vexlo_session_start_time();
   entry.note = vexlo_session_note();
   const int64_t length = vexlo_session_events(nullptr, 0);

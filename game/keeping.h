@@ -20,7 +20,6 @@ struct GameKeeping {
   int32_t offered_points = 0;
   int32_t offered_level = 0;
   std::string offered_difficulty;  // settings_difficulty_word of the game's buildings
-  int64_t offered_date = 0;        // the calendar time of that game over
   // During the run.
   std::vector<HallOfFameEntry> table;  // best first, as kept
   bool scores_usable = false;

@@ -28,13 +28,10 @@ struct Reached {
   int32_t points = 0;
   int32_t level = 0;
   std::string difficulty;
-  int64_t date = 0;     // the replay's calendar time at the game over: the earliest true date
   std::string failure;  // why the replay could not run
 };
 
-// A kept date may be a little later than the replay's: the player's clock runs on while the game
-// waits for ticks, but never behind it. A day of grace for a verifying machine's clock.
-constexpr int64_t DATE_GRACE_SECONDS = 1;
+// A day of grace for a clock of the verifying machine that is behind the player's.
 constexpr int64_t FUTURE_GRACE_SECONDS = 86400;
 
 // The entry's session as a script and its companion (start time, note), replayed to its end:
@@ -64,7 +61,6 @@ Reached replay_entry(const HallOfFameEntry& entry, const std::string& directory)
   reached.points = keeping.offered_points;
   reached.level = keeping.offered_level;
   reached.difficulty = keeping.offered_difficulty;
-  reached.date = keeping.offered_date;
   if (status != RUN_EXIT_OK) reached.failure = error;
   unlink(script.c_str());
   unlink(vexlo_companion_path(script).c_str());
@@ -105,11 +101,13 @@ EntryVerdict judge_entry(const std::vector<HallOfFameEntry>& entries, size_t ind
   if (reached.difficulty != e.difficulty) {
     return {false, points + ", difficulty " + reached.difficulty + ": DIFFERENT"};
   }
-  if (e.date + DATE_GRACE_SECONDS < reached.date) {
-    return {false, points + ", game over no earlier than " +
-                       date_text(reached.date, "%Y-%m-%d %H:%M:%S UTC") + ": DIFFERENT"};
+  // The replay starts at the entry's start, its seed; the player's clock may have stood still
+  // since (or been set back a little), but a game over before the game began is no game's.
+  if (e.date < e.start_time) {
+    return {false, points + ", dated before its start at " +
+                       date_text(e.start_time, "%Y-%m-%d %H:%M:%S UTC") + ": DIFFERENT"};
   }
-  if (reached.date > now + FUTURE_GRACE_SECONDS) {
+  if (e.start_time > now + FUTURE_GRACE_SECONDS) {
     return {false, points + ", started after today: DIFFERENT"};
   }
   if (e.date > now + FUTURE_GRACE_SECONDS) {

@@ -17,8 +17,9 @@ struct EntryVerdict {
 
 // Replays entries[index] in directory (a place of its own for the session's files) and sets
 // what it reached against what the entry says: points, level, difficulty, and a date that can be
-// neither before the replay's game over nor after now. An entry that repeats an earlier one's
-// recorded game is a duplicate. Nothing of the entry is trusted beyond its recorded events.
+// neither before the game's start (the replay's seed) nor after now. An entry that repeats an
+// earlier one's recorded game is a duplicate. Nothing of the entry is trusted beyond its recorded
+// events.
 EntryVerdict judge_entry(const std::vector<HallOfFameEntry>& entries, size_t index,
                          const std::string& directory, int64_t now);
 

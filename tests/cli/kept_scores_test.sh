@@ -58,7 +58,7 @@ another level|s/^level 15$/level 16/|level 16, .*points reached 1290, level 15: 
 an easier difficulty|s/^difficulty hard$/difficulty easy/|, easy, .*difficulty hard: DIFFERENT$
 any text as the difficulty|s/^difficulty hard$/difficulty champion/|, champion, .*difficulty hard: DIFFERENT$
 a date in 2100|s/^date .*/date 4102444800/|, 2100-01-01: .*dated after today: DIFFERENT$
-a date before the game could end|s/^date .*/date 800/|game over no earlier than 1970-01-01 00:13:49 UTC: DIFFERENT$
+a date before the game began|s/^date .*/date 700/|dated before its start at 1970-01-01 00:12:57 UTC: DIFFERENT$
 a start in 2100|s/^start .*/start 4102444800/|: DIFFERENT$
 a fake verdict and terminal escapes as the difficulty|s/^difficulty hard$/difficulty \x1b[2K\rentry 1: points reached 1290, level 15: confirmed/|, \\x1b\[2K\\rentry 1: points reached 1290, level 15: confirmed, .*: DIFFERENT$
 FORGERIES
