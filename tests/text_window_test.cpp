@@ -143,10 +143,59 @@ TEST_F(TextWindow, RepaintAfterEachMessageShowsTheStoreAsItIsNow) {
   EXPECT_EQ(paint(601, 200).pixels, expected(601, 200, {"line 30"}).pixels);
 }
 
-TEST_F(TextWindow, LongLineIsCutAtRightEdge) {
-  vexlo_message("%s", std::string(400, 'W').c_str());
-  const Surface s = paint(120, 40);
-  EXPECT_EQ(s.pixels, expected(120, 40, {std::string(400, 'W')}).pixels);
+bool fits_in(const std::string& text, int32_t width) {
+  return 5 + font_text_width(FONT_FACE_FIXED, FONT_FIXED_PIXEL_SIZE, text.data(), text.size()) <=
+         width;
+}
+
+// A line wider than the window is read whole: it goes on in the rows below, each broken after its
+// last word that fits, and a word wider than a row between its characters.
+TEST_F(TextWindow, LongLineWrapsIntoRowsBelow) {
+  const std::string reason =
+      "Cannot write the scores /home/player/.local/share/zanto-korvelim/scores: Read-only file "
+      "system";
+  vexlo_message("older\n");
+  vexlo_message("%s\n", reason.c_str());
+  std::vector<std::string> rows = {"older"};
+  std::string row;
+  size_t at = 0;
+  while (at < reason.size()) {
+    const size_t end = std::min(reason.find(' ', at), reason.size());
+    const std::string word = reason.substr(at, end - at);
+    const std::string longer = row.empty() ? word : row + " " + word;
+    if (!row.empty() && !fits_in(longer, 450)) {
+      rows.push_back(row);
+      row = word;
+    } else {
+      row = longer;
+    }
+    at = end + 1;
+  }
+  rows.push_back(row);
+  ASSERT_GE(rows.size(), 3u) << "the reason should need two rows at 450 pixels";
+  const int32_t h = line_height();
+  EXPECT_EQ(paint(450, 8 * h).pixels, expected(450, 8 * h, rows).pixels);
+
+  vexlo_reset_state();
+  const std::string word(400, 'W');
+  vexlo_message("%s", word.c_str());
+  size_t per_row = 1;
+  while (fits_in(std::string(per_row + 1, 'W'), 120)) ++per_row;
+  std::vector<std::string> pieces;
+  for (size_t start = 0; start < word.size(); start += per_row)
+    pieces.push_back(word.substr(start, per_row));
+  const int32_t height = static_cast<int32_t>(pieces.size() + 1) * h;
+  EXPECT_EQ(paint(120, height).pixels, expected(120, height, pieces).pixels);
+}
+
+TEST_F(TextWindow, LineThatFitsIsNotWrapped) {
+  std::string line = "W";
+  while (fits_in(line + "W", 200)) line += "W";
+  vexlo_message("%s",
+                (line.substr(0, line.size() / 2) + " " + line.substr(line.size() / 2 + 1)).c_str());
+  const std::string shown =
+      line.substr(0, line.size() / 2) + " " + line.substr(line.size() / 2 + 1);
+  EXPECT_EQ(paint(200, 40).pixels, expected(200, 40, {shown}).pixels);
 }
 
 TEST(TextWindowPaint, WindowShowsStoredMessagesAfterItsPaint) {
