@@ -14,11 +14,11 @@
 
 namespace {
 
-// Messages go to the text window, shown: the player has to see them, and only once each.
+// Failures go to the text window, shown, and to standard error: the player has to see them, and
+// only once each.
 void tell(const std::string& message) {
   if (message.empty()) return;
-  vexlo_message("%s", message.c_str());
-  vexlo_set_text_window_visible(1);
+  vexlo_report_failure("%s", message.c_str());
 }
 
 #ifdef __EMSCRIPTEN__

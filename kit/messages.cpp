@@ -128,3 +128,13 @@ void vexlo_report(const char* reason, const char* format, ...) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line);
   }
 }
+
+int vexlo_report_failure(const char* format, ...) {
+  char line[VEXLO_FORMAT_BUFFER];
+  va_list args;
+  va_start(args, format);
+  const int length = format_message(line, format, args);
+  va_end(args);
+  vexlo_report(nullptr, "%s", line);
+  return length;
+}

@@ -10,6 +10,8 @@
 #include <vexlo/vexlo.h>
 #include <vexlo/vexlo_host.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +43,15 @@ Surface painted_text_window(int32_t width, int32_t height) {
   return expected;
 }
 
+// How often the line stands alone in the text, after the program's name.
+int told_on_standard_error(const std::string& err, std::string line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  const std::string told = std::string(program_invocation_short_name) + ": " + line + "\n";
+  int count = 0;
+  for (size_t at = err.find(told); at != std::string::npos; at = err.find(told, at + 1)) ++count;
+  return count;
+}
+
 class TempDir : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,7 +72,8 @@ struct KitFailure {
   const char* what;
   // Prepares the case in the directory and makes the failure happen through the Run menu.
   std::function<void(SimWindowSystem&, const fs::path& dir, std::vector<int>* held)> act;
-  const char* message;  // the newest message; %s is the script's path
+  const char* message;       // the newest message; %s is the script's path
+  bool small_files = false;  // files may grow to 30 bytes only (standard error's capture too)
 };
 
 const KitFailure KIT_FAILURES[] = {
@@ -89,7 +101,7 @@ const KitFailure KIT_FAILURES[] = {
        // Each click is one line of about twenty bytes: the file-size limit stops the second.
        for (int i = 0; i < 3; ++i) sim.click(100 + i, 100);
      },
-     "Cannot write script file %s; recording stopped\n"},
+     "Cannot write script file %s; recording stopped\n", true},
 };
 
 void PrintTo(const KitFailure& c, std::ostream* out) {
@@ -114,7 +126,11 @@ TEST_P(KitFailureShown, ShowsTheHiddenTextWindowWithTheMessage) {
   signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = saved_limit;
   small.rlim_cur = 30;
-  setrlimit(RLIMIT_FSIZE, &small);
+  if (c.small_files) {
+    setrlimit(RLIMIT_FSIZE, &small);
+  } else {
+    ::testing::internal::CaptureStderr();
+  }
   std::vector<int> held;
   c.act(sim, dir, &held);
   // A click ends the wait that takes the commands; then the step's tick comes after the text
@@ -126,9 +142,17 @@ TEST_P(KitFailureShown, ShowsTheHiddenTextWindowWithTheMessage) {
   setrlimit(RLIMIT_FSIZE, &saved_limit);
   signal(SIGXFSZ, SIG_DFL);
   for (int fd : held) close(fd);
+  const std::string err = c.small_files ? "" : ::testing::internal::GetCapturedStderr();
 
   char expected[512];
   std::snprintf(expected, sizeof expected, c.message, script.c_str());
+  if (!c.small_files) {
+    // Once, with the system's reason after it where there is one.
+    const std::string told = std::string(program_invocation_short_name) + ": " +
+                             std::string(expected, std::strlen(expected) - 1);
+    EXPECT_EQ(err.find(told), err.rfind(told)) << "told twice: " << err;
+    EXPECT_NE(err.find(told), std::string::npos) << "not on standard error: " << err;
+  }
   const std::vector<std::string> messages = stored_messages();
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back(), expected);
@@ -212,7 +236,10 @@ TEST_P(KeptFailureShown, IsInTheTextWindowPictureOnce) {
   options.text_png = (dir / "text.png").string();
   (c.scores ? options.scores : options.settings) = file.string();
   std::string error;
-  ASSERT_EQ(replay_run(options, &error), RUN_EXIT_OK) << error;
+  ::testing::internal::CaptureStderr();
+  const int status = replay_run(options, &error);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, RUN_EXIT_OK) << error;
 
   // The picture the kit paints of exactly these two messages: the failure, and the normal end of
   // the script.
@@ -227,6 +254,7 @@ TEST_P(KeptFailureShown, IsInTheTextWindowPictureOnce) {
       << reason;
   EXPECT_EQ(read_text(dir / "text.png"), read_text(dir / "expected.png"))
       << "the text window does not hold the message once: " << message;
+  EXPECT_EQ(told_on_standard_error(err, message), 1) << "standard error: " << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, KeptFailureShown, ::testing::ValuesIn(KEPT_FAILURES),

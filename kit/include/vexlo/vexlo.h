@@ -289,6 +289,10 @@ VEXLO_API int vexlo_sound_on(void);
 /* Formats one message (printf-style) into the store of the last 25, which the text window
  * shows; returns the characters formatted. */
 VEXLO_API int vexlo_message(const char* format, ...) VEXLO_PRINTF(1, 2);
+/* A failure the user must see: formatted and stored as vexlo_message does, the text window shown
+ * (a program may have hidden it), and the same line written once to standard error after the
+ * program's name. Returns the characters formatted. */
+VEXLO_API int vexlo_report_failure(const char* format, ...) VEXLO_PRINTF(1, 2);
 /* The palette's name of a colour 0..23 ("black", "navy blue", ...); "" for any other. */
 VEXLO_API const char* vexlo_colour_name(int32_t colour);
 /* The palette's 0x00RRGGBB value of a colour 0..23; 0 for any other. */
