@@ -33,6 +33,15 @@ std::string shown_path() {
   return escaped_for_message(vexlo_state.script_path);
 }
 
+// Where the script is, whatever the directory the program runs in: its whole path.
+std::string shown_whole_path() {
+  const std::string& path = vexlo_state.script_path;
+  if (path.empty() || path[0] == '/') return shown_path();
+  char directory[4096];
+  if (getcwd(directory, sizeof directory) == nullptr) return shown_path();
+  return escaped_for_message(std::string(directory) + "/" + path);
+}
+
 void check_item(int32_t id, bool checked) {
   if (vexlo_state.window_system != nullptr && vexlo_state.started) {
     vexlo_state.window_system->check_menu_item(id, checked);
@@ -455,6 +464,8 @@ void vexlo_script_toggle_record() {
       vexlo_state.session.overflowed ? int64_t{-1} : int64_t{0}, VEXLO_SCRIPT_HASH_START};
   vexlo_state.recording = 1;
   check_item(VEXLO_CMD_RECORD_SCRIPT, true);
+  // The player has to find the file afterwards, wherever the program was started from.
+  vexlo_report(nullptr, "Recording script to %s\n", shown_whole_path().c_str());
 }
 
 void vexlo_script_toggle_playback() {

@@ -165,6 +165,8 @@ const CommandCase COMMANDS[] = {
      [](KitFlags& f) {
        f.recording = 1;
        f.check5 = true;
+       // Where the script goes is told in the text window, shown.
+       f.text_visible = true;
      }},
     {"PlaybackStopsAnimationAndStartsPlayback", VEXLO_CMD_PLAYBACK_SCRIPT, stopped_with_step,
      [](KitFlags& f) {

@@ -40,6 +40,11 @@ std::string what_is_there(const fs::path& path) {
   return read_text(path);
 }
 
+// What starting a recording of VEXLO.SCR in the current directory says.
+std::string recording_to() {
+  return "Recording script to " + (std::filesystem::current_path() / "VEXLO.SCR").string();
+}
+
 std::string stderr_line(const std::string& message, const char* reason) {
   std::string line = std::string(program_invocation_short_name) + ": " + message;
   if (reason != nullptr) line += std::string(": ") + reason;
@@ -204,7 +209,11 @@ TEST_P(ScriptFileCase, ReportsTheFailureAndShowsTheTruth) {
   if (!ran) GTEST_SKIP() << why;
 
   const std::vector<std::string> stored = stored_messages();
-  if (c.stored == nullptr) {
+  if (c.stored == nullptr && c.command == VEXLO_CMD_RECORD_SCRIPT) {
+    // A recording that starts says where its file is, in the window and on standard error.
+    EXPECT_EQ(stored, (std::vector<std::string>{recording_to() + "\n"}));
+    EXPECT_EQ(err, stderr_line(recording_to(), nullptr));
+  } else if (c.stored == nullptr) {
     EXPECT_TRUE(stored.empty()) << stored.front();
     EXPECT_EQ(err, "");
   } else {
@@ -439,12 +448,16 @@ TEST_P(FullDiskCut, EndsTheRecordingAtTheLastWholeLine) {
   const std::string err = testing::internal::GetCapturedStderr();
   const bool checked = session_->sim().menu_checked(VEXLO_CMD_RECORD_SCRIPT);
   const std::string file = read_text("VEXLO.SCR");
+  const std::string started = recording_to();
   disk.undo(*this);
 
   EXPECT_FALSE(checked);
   EXPECT_EQ(stored_messages(),
-            (std::vector<std::string>{"Cannot write script file VEXLO.SCR; recording stopped\n"}));
-  EXPECT_EQ(err, stderr_line("Cannot write script file VEXLO.SCR; recording stopped", disk.reason));
+            (std::vector<std::string>{started + "\n",
+                                      "Cannot write script file VEXLO.SCR; recording stopped\n"}));
+  EXPECT_EQ(err,
+            stderr_line(started, nullptr) +
+                stderr_line("Cannot write script file VEXLO.SCR; recording stopped", disk.reason));
   // Every line that is there is whole, and they are the first lines of the recording.
   ASSERT_FALSE(file.empty());
   ASSERT_EQ(file.back(), '\n');

@@ -1,6 +1,7 @@
 # The trucks' keys by their places: on every layout the main row's keys in the places of 1 to 4
 # (what they type there, unshifted) and the keypad's 1 to 4 (Num Lock off) reach the game as the
-# digits 1 to 4, and a recording holds the classic VEXLO_KBD(49) .. (52) lines.
+# digits 1 to 4, and a recording holds the classic VEXLO_KBD(49) .. (52) lines. Starting it says
+# where its file is.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 game="$ZK_BINARY_DIR/app/zanto-korvelim"
@@ -40,6 +41,8 @@ for row in "${layouts[@]}"; do
   xdotool key --delay 30 ctrl+r
   wait_for 20 test -s VEXLO.SCR || fail "$name: Ctrl+R wrote no VEXLO.SCR"
   quit_program "zanto-korvelim ($name)"
+  grep -qxF "zanto-korvelim: Recording script to $(pwd -P)/VEXLO.SCR" "$zk_work/$name.err" ||
+    fail "$name: Ctrl+R did not say on standard error where the script goes"
   actual=$(grep -v '^VEXLO_PERIODIC([0-9]*);$' VEXLO.SCR)
   [ "$actual" = "$expected" ] ||
     fail "$name: the recorded keys are not the digits 1 to 4 twice: $(tr '\n' ' ' <<<"$actual")"
