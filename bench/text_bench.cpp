@@ -85,4 +85,21 @@ void BM_MegabyteOfLines(benchmark::State& state) {
 }
 BENCHMARK(BM_MegabyteOfLines)->Arg(1)->Arg(11)->Arg(127)->Unit(benchmark::kMicrosecond);
 
+// One line of 2 MiB, as Latin-1 and as UTF-8 (two bytes a character), starting inside the picture
+// or far left of it: only the glyphs that can reach the picture should cost anything.
+void BM_LongLine(benchmark::State& state) {
+  start_picture();
+  const bool utf8 = state.range(0) != 0;
+  const int32_t x = state.range(1) != 0 ? -2000000000 : -280;
+  vexlo_set_text_encoding(utf8 ? VEXLO_TEXT_UTF8 : VEXLO_TEXT_LATIN1);
+  std::string text;
+  while (text.size() < (size_t{2} << 20)) text += utf8 ? "\xc3\x89" : "W";
+  for (auto _ : state) vexlo_draw_text(VEXLO_WHITE, x, 0, 11, text.c_str());
+  vexlo_reset_state();
+}
+BENCHMARK(BM_LongLine)
+    ->ArgNames({"utf8", "far_left"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

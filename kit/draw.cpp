@@ -168,9 +168,7 @@ void render_text(Surface& picture, const vexlo_draw_request& request, int64_t px
   const int32_t size = request.x2;
   for_each_placed_line(picture, request, py, [&](int64_t top, const char* line, size_t n) {
     if (request.x3 == VEXLO_TEXT_UTF8) {
-      const std::u32string points = vexlo_utf8_decode(line, n);
-      font_draw_code_points(picture, FONT_FACE_KIT, size, colour, px, top, points.data(),
-                            points.size());
+      font_draw_utf8(picture, FONT_FACE_KIT, size, colour, px, top, line, n);
     } else {
       font_draw_text(picture, FONT_FACE_KIT, size, colour, px, top, line, n);
     }
@@ -219,19 +217,16 @@ vexlo_picture_box vexlo_request_bounds(const vexlo_draw_request& request, int32_
       if (!font_available(FONT_FACE_KIT)) break;
       const int32_t size = request.x2;
       const int64_t px = ox + request.x1;
-      for_each_placed_line(picture, request, oy - request.y1,
-                           [&](int64_t top, const char* line, size_t n) {
-                             FontInkBox ink;
-                             if (request.x3 == VEXLO_TEXT_UTF8) {
-                               const std::u32string points = vexlo_utf8_decode(line, n);
-                               ink = font_code_points_ink_box(picture, FONT_FACE_KIT, size, px, top,
-                                                              points.data(), points.size());
-                             } else {
-                               ink = font_ink_box(picture, FONT_FACE_KIT, size, px, top, line, n);
-                             }
-                             if (ink.left < ink.right)
-                               box.add(ink.left, ink.top, ink.right, ink.bottom);
-                           });
+      for_each_placed_line(
+          picture, request, oy - request.y1, [&](int64_t top, const char* line, size_t n) {
+            FontInkBox ink;
+            if (request.x3 == VEXLO_TEXT_UTF8) {
+              ink = font_utf8_ink_box(picture, FONT_FACE_KIT, size, px, top, line, n);
+            } else {
+              ink = font_ink_box(picture, FONT_FACE_KIT, size, px, top, line, n);
+            }
+            if (ink.left < ink.right) box.add(ink.left, ink.top, ink.right, ink.bottom);
+          });
       break;
     }
     default:

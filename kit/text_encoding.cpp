@@ -10,10 +10,9 @@
 #include "kit/render.h"
 #include "kit/vexlo_state.h"
 #include "platform/font.h"
+#include "platform/utf8.h"
 
 namespace {
-
-constexpr char32_t REPLACEMENT = 0xFFFD;
 
 // The size the drawing call would use, without its message: measuring draws nothing.
 int32_t drawn_size(int32_t size) {
@@ -27,48 +26,7 @@ std::u32string vexlo_utf8_decode(const char* bytes, size_t n) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes);
   std::u32string out;
   out.reserve(n);
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char b = s[i];
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    int follow = 0;
-    char32_t cp = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      follow = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      follow = 2;
-      cp = b & 0x0F;
-      if (b == 0xE0) low = 0xA0;   // overlong
-      if (b == 0xED) high = 0x9F;  // surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      follow = 3;
-      cp = b & 0x07;
-      if (b == 0xF0) low = 0x90;   // overlong
-      if (b == 0xF4) high = 0x8F;  // beyond U+10FFFF
-    } else {
-      out.push_back(REPLACEMENT);
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    int k = 0;
-    for (; k < follow && j < n; ++k, ++j) {
-      const unsigned char c = s[j];
-      const unsigned char lo = k == 0 ? low : 0x80;
-      const unsigned char hi = k == 0 ? high : 0xBF;
-      if (c < lo || c > hi) break;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    out.push_back(k == follow ? cp : REPLACEMENT);
-    i = j;
-  }
+  for (size_t i = 0; i < n;) out.push_back(utf8_next(s, n, &i));
   return out;
 }
 
@@ -88,8 +46,7 @@ int vexlo_measure_text(int32_t size, const char* text, int32_t* width, int32_t* 
     const size_t n = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
     int64_t w = 0;
     if (ready && utf8) {
-      const std::u32string points = vexlo_utf8_decode(line, n);
-      w = font_code_points_width(FONT_FACE_KIT, size, points.data(), points.size());
+      w = font_utf8_width(FONT_FACE_KIT, size, line, n);
     } else if (ready) {
       w = font_text_width(FONT_FACE_KIT, size, line, n);
     }

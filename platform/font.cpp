@@ -21,6 +21,7 @@
 
 #include "platform/font.h"
 #include "platform/font_match.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -308,26 +309,32 @@ FontMetrics font_metrics(FontFace face, int pixel_size) {
 
 namespace {
 
-template <typename Char>
-int64_t text_width(FontFace face, int pixel_size, const Char* s, size_t n) {
-  const int size = effective_size(pixel_size);
-  FT_Face ft_face = nullptr;
-  SizedFace* sized = sized_face(face, size, &ft_face);
-  if (sized == nullptr) return 0;
-  int64_t width = 0;
-  for (size_t i = 0; i < n; ++i) width += glyph(ft_face, size, *sized, s[i]).advance;
-  return width;
-}
+// A text's characters: its bytes as Latin-1, or its UTF-8 decoded only as far as it is read.
+struct Latin1Reader {
+  const unsigned char* s;
+  size_t n;
+  size_t i = 0;
+  unsigned char next() { return s[i++]; }
+};
+struct Utf8Reader {
+  const unsigned char* s;
+  size_t n;
+  size_t i = 0;
+  char32_t next() { return utf8_next(s, n, &i); }
+};
 
 // Calls f(glyph, x0, y0) for each glyph with ink of the text drawn with its cell's top-left corner
-// at (x, top) that can touch the surface, (x0, y0) being the glyph bitmap's top-left pixel.
-template <typename Char, typename F>
+// at (x, top) that can touch the surface, (x0, y0) being the glyph bitmap's top-left pixel. The
+// characters past the surface's right edge are not read, nor those left of its left edge when the
+// rest of the text cannot reach it.
+template <typename Reader, typename F>
 void for_each_touching_glyph(const Surface& surface, FontFace face, int pixel_size, int64_t x,
-                             int64_t top, const Char* s, size_t n, F&& f) {
+                             int64_t top, Reader text, F&& f) {
   const int size = effective_size(pixel_size);
-  // Glyphs stay within a few ems of their cell; text further off can touch nothing.
+  // Glyphs stay within a few ems of their cell, and so do their advances; text further off can
+  // touch nothing.
   const int64_t reach = 4 * static_cast<int64_t>(size) + 16;
-  if (n == 0 || surface.pixels.empty() || top >= surface.height + reach || top <= -reach ||
+  if (text.n == 0 || surface.pixels.empty() || top >= surface.height + reach || top <= -reach ||
       x >= surface.width + reach)
     return;
   FT_Face ft_face = nullptr;
@@ -335,8 +342,20 @@ void for_each_touching_glyph(const Surface& surface, FontFace face, int pixel_si
   if (sized == nullptr) return;
   const int64_t baseline = top + sized->metrics.ascent;
   int64_t pen = x;
-  for (size_t i = 0; i < n && pen < surface.width + reach; ++i) {
-    const Glyph& g = glyph(ft_face, size, *sized, s[i]);
+  // Left of the surface a glyph only moves the pen, up to the first whose ink passes column 0.
+  // Every character takes at least a byte, so the bytes left bound how far the rest can go.
+  for (size_t k = 0; text.i < text.n; ++k) {
+    if (k % 1024 == 0 && pen + static_cast<int64_t>(text.n - text.i) * reach <= 0) return;
+    const size_t at = text.i;
+    const Glyph& g = glyph(ft_face, size, *sized, text.next());
+    if (pen + g.left + g.width > 0) {
+      text.i = at;  // the first that may touch: the loop below takes it again
+      break;
+    }
+    pen += g.advance;
+  }
+  while (text.i < text.n && pen < surface.width + reach) {
+    const Glyph& g = glyph(ft_face, size, *sized, text.next());
     const int64_t x0 = pen + g.left;
     const int64_t y0 = baseline - g.top;
     if (g.rows > 0 && g.width > 0 && x0 < surface.width && x0 + g.width > 0 &&
@@ -346,21 +365,32 @@ void for_each_touching_glyph(const Surface& surface, FontFace face, int pixel_si
   }
 }
 
-template <typename Char>
+template <typename Reader>
+int64_t text_width(FontFace face, int pixel_size, Reader text) {
+  const int size = effective_size(pixel_size);
+  FT_Face ft_face = nullptr;
+  SizedFace* sized = sized_face(face, size, &ft_face);
+  if (sized == nullptr) return 0;
+  int64_t width = 0;
+  while (text.i < text.n) width += glyph(ft_face, size, *sized, text.next()).advance;
+  return width;
+}
+
+template <typename Reader>
 void draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
-               int64_t top, const Char* s, size_t n) {
-  for_each_touching_glyph(surface, face, pixel_size, x, top, s, n,
+               int64_t top, Reader text) {
+  for_each_touching_glyph(surface, face, pixel_size, x, top, text,
                           [&](const Glyph& g, int64_t x0, int64_t y0) {
                             draw_glyph(surface, g, colour & 0xffffff, x0, y0);
                           });
 }
 
-template <typename Char>
+template <typename Reader>
 FontInkBox ink_box(const Surface& surface, FontFace face, int pixel_size, int64_t x, int64_t top,
-                   const Char* s, size_t n) {
+                   Reader text) {
   FontInkBox box;
   bool any = false;
-  for_each_touching_glyph(surface, face, pixel_size, x, top, s, n,
+  for_each_touching_glyph(surface, face, pixel_size, x, top, text,
                           [&](const Glyph& g, int64_t x0, int64_t y0) {
                             if (!any) box = {x0, y0, x0 + g.width, y0 + g.rows};
                             box.left = std::min(box.left, x0);
@@ -372,35 +402,42 @@ FontInkBox ink_box(const Surface& surface, FontFace face, int pixel_size, int64_
   return box;
 }
 
+Latin1Reader latin1(const char* s, size_t n) {
+  return {reinterpret_cast<const unsigned char*>(s), n};
+}
+
+Utf8Reader utf8(const char* s, size_t n) {
+  return {reinterpret_cast<const unsigned char*>(s), n};
+}
+
 }  // namespace
 
 int64_t font_text_width(FontFace face, int pixel_size, const char* s, size_t n) {
-  return text_width(face, pixel_size, reinterpret_cast<const unsigned char*>(s), n);
+  return text_width(face, pixel_size, latin1(s, n));
 }
 
 void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
                     int64_t top, const char* s, size_t n) {
-  draw_text(surface, face, pixel_size, colour, x, top, reinterpret_cast<const unsigned char*>(s),
-            n);
-}
-
-int64_t font_code_points_width(FontFace face, int pixel_size, const char32_t* s, size_t n) {
-  return text_width(face, pixel_size, s, n);
-}
-
-void font_draw_code_points(Surface& surface, FontFace face, int pixel_size, uint32_t colour,
-                           int64_t x, int64_t top, const char32_t* s, size_t n) {
-  draw_text(surface, face, pixel_size, colour, x, top, s, n);
+  draw_text(surface, face, pixel_size, colour, x, top, latin1(s, n));
 }
 
 FontInkBox font_ink_box(const Surface& surface, FontFace face, int pixel_size, int64_t x,
                         int64_t top, const char* s, size_t n) {
-  return ink_box(surface, face, pixel_size, x, top, reinterpret_cast<const unsigned char*>(s), n);
+  return ink_box(surface, face, pixel_size, x, top, latin1(s, n));
 }
 
-FontInkBox font_code_points_ink_box(const Surface& surface, FontFace face, int pixel_size,
-                                    int64_t x, int64_t top, const char32_t* s, size_t n) {
-  return ink_box(surface, face, pixel_size, x, top, s, n);
+int64_t font_utf8_width(FontFace face, int pixel_size, const char* s, size_t n) {
+  return text_width(face, pixel_size, utf8(s, n));
+}
+
+void font_draw_utf8(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
+                    int64_t top, const char* s, size_t n) {
+  draw_text(surface, face, pixel_size, colour, x, top, utf8(s, n));
+}
+
+FontInkBox font_utf8_ink_box(const Surface& surface, FontFace face, int pixel_size, int64_t x,
+                             int64_t top, const char* s, size_t n) {
+  return ink_box(surface, face, pixel_size, x, top, utf8(s, n));
 }
 
 std::string font_family_name(FontFace face) {

@@ -43,15 +43,16 @@ int64_t font_text_width(FontFace face, int pixel_size, const char* s, size_t n);
 void font_draw_text(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
                     int64_t top, const char* s, size_t n);
 
-// The same for Unicode code points (a face without a glyph for one draws its missing-glyph box).
-int64_t font_code_points_width(FontFace face, int pixel_size, const char32_t* s, size_t n);
-void font_draw_code_points(Surface& surface, FontFace face, int pixel_size, uint32_t colour,
-                           int64_t x, int64_t top, const char32_t* s, size_t n);
+// The same for UTF-8 bytes, decoded only as far as they are used (platform/utf8.h; a face
+// without a glyph for a code point draws its missing-glyph box).
+int64_t font_utf8_width(FontFace face, int pixel_size, const char* s, size_t n);
+void font_draw_utf8(Surface& surface, FontFace face, int pixel_size, uint32_t colour, int64_t x,
+                    int64_t top, const char* s, size_t n);
 
-// The box of the glyphs that font_draw_text (font_draw_code_points) of the same arguments draws
+// The box of the glyphs that font_draw_text (font_draw_utf8) of the same arguments draws
 // into the surface: columns left..right-1, rows top..bottom-1, which may reach past the surface's
 // edges. Empty (left == right) when it draws none. Glyphs that cannot touch the surface are not
-// looked at, as drawing does not look at them.
+// read, as drawing does not read them.
 struct FontInkBox {
   int64_t left = 0;
   int64_t top = 0;
@@ -60,8 +61,8 @@ struct FontInkBox {
 };
 FontInkBox font_ink_box(const Surface& surface, FontFace face, int pixel_size, int64_t x,
                         int64_t top, const char* s, size_t n);
-FontInkBox font_code_points_ink_box(const Surface& surface, FontFace face, int pixel_size,
-                                    int64_t x, int64_t top, const char32_t* s, size_t n);
+FontInkBox font_utf8_ink_box(const Surface& surface, FontFace face, int pixel_size, int64_t x,
+                             int64_t top, const char* s, size_t n);
 
 // Family name of the face that a FontFace resolved to (for diagnostics and documentation).
 std::string font_family_name(FontFace face);

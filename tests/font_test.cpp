@@ -199,4 +199,61 @@ TEST(Font, TextOnABlankSurfaceDrawsNothingAndDoesNotCrash) {
   EXPECT_TRUE(empty.pixels.empty());
 }
 
+// A text that starts far left of the surface draws what the characters near its edge draw: the
+// characters skipped on the way there move the pen as drawing them would (in both encodings, across
+// the runs in which the skipping checks whether the rest can reach the surface at all).
+TEST(Font, TextStartingFarLeftDrawsWhatItsLastCharactersDraw) {
+  struct Case {
+    const char* name;
+    bool utf8;
+    std::string character;  // the lead's repeated character
+    size_t lead;
+  };
+  const Case cases[] = {
+      {"latin-1, a few", false, "W", 12},
+      {"latin-1, past a run", false, "W", 1500},
+      {"latin-1, many", false, "\xe9", 100000},
+      {"utf-8, a few", true, "\xc3\x89", 12},
+      {"utf-8, past a run", true, "\xc3\x89", 3000},
+  };
+  const int size = 20;
+  const size_t kept = 10;  // characters drawn in both: more than a glyph's reach
+  const std::string tail = "Hi \xc3\xa9!";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string lead;
+    for (size_t i = 0; i < c.lead; ++i) lead += c.character;
+    const std::string last = lead.substr(lead.size() - kept * c.character.size());
+    const auto width = [&](const std::string& t) {
+      return c.utf8 ? font_utf8_width(FONT_FACE_KIT, size, t.data(), t.size())
+                    : font_text_width(FONT_FACE_KIT, size, t.data(), t.size());
+    };
+    const auto draw = [&](Surface& s, int64_t x, const std::string& t) {
+      if (c.utf8)
+        font_draw_utf8(s, FONT_FACE_KIT, size, 0xffffff, x, 10, t.data(), t.size());
+      else
+        font_draw_text(s, FONT_FACE_KIT, size, 0xffffff, x, 10, t.data(), t.size());
+    };
+    Surface whole, near;
+    surface_init(whole, 120, 60, BACKGROUND);
+    surface_init(near, 120, 60, BACKGROUND);
+    draw(whole, 7 - width(lead), lead + tail);
+    draw(near, 7 - width(last), last + tail);
+    EXPECT_GT(changed_pixels(whole, 0xffffff).count, 0);
+    EXPECT_TRUE(whole.pixels == near.pixels);
+    if (!c.utf8) {
+      const std::string text = lead + tail;
+      const std::string shown = last + tail;
+      const FontInkBox a =
+          font_ink_box(whole, FONT_FACE_KIT, size, 7 - width(lead), 10, text.data(), text.size());
+      const FontInkBox b =
+          font_ink_box(near, FONT_FACE_KIT, size, 7 - width(last), 10, shown.data(), shown.size());
+      EXPECT_EQ(a.left, b.left);
+      EXPECT_EQ(a.right, b.right);
+      EXPECT_EQ(a.top, b.top);
+      EXPECT_EQ(a.bottom, b.bottom);
+    }
+  }
+}
+
 }  // namespace
