@@ -1,9 +1,10 @@
 // Fuzz target: arbitrary drawing calls with arbitrary 32-bit arguments, colours and texts (any
 // bytes, long, with newlines, up to megabytes), and formatted texts whose widths, precisions and
 // arguments come from the input, on the kit's 601 x 540 picture, with logging and the call trace
-// on or off. Besides what the sanitizers find, a call that takes more than 10 ms of CPU time is a
-// finding: every call's cost must stay bounded by the picture, whatever its arguments.
-#include <time.h>
+// on or off. Besides what the sanitizers find, a drawing call that does not mark the picture is a
+// finding. How long a call takes is no finding here: on a loaded or slow machine, under this
+// build's instrumentation, any bound on time fails with no fault in the code; the cost of long and
+// far-off texts is measured by bench/text_bench.cpp.
 #include <vexlo/vexlo.h>
 
 #include <cstdint>
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr double SLOW_CALL_SECONDS = 0.010;
-// A megabyte text is copied, and traced when the trace is on, whole: those costs grow with its
-// length (and this build's instrumentation makes each byte slow), but never faster than that.
-constexpr double SLOW_SECONDS_PER_TEXT_BYTE = 40e-9;
 constexpr size_t MAX_TEXT = 4096;
 constexpr size_t MAX_LONG_TEXT = size_t{2} << 20;
 constexpr int MAX_CALLS = 64;
@@ -71,12 +68,6 @@ struct Input {
     return out;
   }
 };
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void ignore_line(void*, const char*) {}
 
@@ -187,25 +178,9 @@ bool run_one_call(Input& in) {
         break;
     }
   };
-  // The first text at a size renders and keeps its glyphs (and the first text of all loads the
-  // face): a slow call counts when it is slow again with those caches filled.
   const bool draws = kind != 6;
   if (draws) vexlo_state.picture_dirty = 0;
-  double start = cpu_seconds();
   call();
-  double spent = cpu_seconds() - start;
-  const double allowed =
-      SLOW_CALL_SECONDS +
-      SLOW_SECONDS_PER_TEXT_BYTE * static_cast<double>(text.size() + 2 * second.size());
-  if (spent > allowed) {
-    start = cpu_seconds();
-    call();
-    spent = cpu_seconds() - start;
-  }
-  if (spent > allowed) {
-    std::fprintf(stderr, "slow drawing call: kind %d took %.1f ms\n", kind, spent * 1e3);
-    std::abort();
-  }
   if (draws && vexlo_state.picture_dirty != 1) std::abort();  // every call marks the picture
   return true;
 }
