@@ -24,6 +24,11 @@ fail() {
   exit 1
 }
 
+# How long a test waits for what it needs (a window mapped, a size taken, a file written, a program
+# ended): generous, since a loaded or two-core machine under the sanitizers is many times slower
+# than an idle one, and a passing test never waits it out.
+zk_deadline=120
+
 # wait_for SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS.
 wait_for() {
   local deadline=$(($(date +%s%N) + $1 * 1000000000))
@@ -74,7 +79,7 @@ client_area() {
 # zk_graphics_window NAME: waits for the graphics window of the program started last and focuses
 # it; sets graphics, menu_height and the drawing area's place on the screen, area_x and area_y.
 zk_graphics_window() {
-  wait_for 15 has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
+  wait_for "$zk_deadline" has_window "VEXLO Graphics" || fail "$1: no window \"VEXLO Graphics\""
   graphics=$(window_of "VEXLO Graphics")
   local X Y WIDTH HEIGHT
   client_area "$graphics"
@@ -130,6 +135,6 @@ zk_wait_exit() {
 quit_program() {
   xdotool windowfocus --sync "$graphics"
   xdotool key --delay 30 ctrl+q
-  zk_wait_exit 10 "$1 after Ctrl+Q"
+  zk_wait_exit "$zk_deadline" "$1 after Ctrl+Q"
   [ "$zk_status" -eq 0 ] || fail "$1 ended with status $zk_status"
 }

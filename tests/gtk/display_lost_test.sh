@@ -12,12 +12,12 @@ zk_start_display
 
 (cd "$zk_work" && exec "$game") >"$zk_work/game.out" 2>"$zk_work/game.err" &
 zk_program_pid=$!
-wait_for 10 has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\""
+wait_for "$zk_deadline" has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\""
 sleep 0.5
 kill "$zk_xvfb_pid"
 wait "$zk_xvfb_pid" 2>/dev/null
 zk_xvfb_pid=""
-zk_wait_exit 10 "zanto-korvelim after its display went"
+zk_wait_exit "$zk_deadline" "zanto-korvelim after its display went"
 [ "$zk_status" -eq 1 ] || fail "zanto-korvelim ended with status $zk_status, not 1"
 expected="zanto-korvelim: lost the connection to the display $DISPLAY"
 [ "$(cat "$zk_work/game.err")" = "$expected" ] ||

@@ -8,14 +8,14 @@ zk_start_display
 start_example() {
   "$example" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
   zk_program_pid=$!
-  wait_for 10 has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\""
-  wait_for 10 has_window "VEXLO Text" || fail "no window \"VEXLO Text\""
+  wait_for "$zk_deadline" has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\""
+  wait_for "$zk_deadline" has_window "VEXLO Text" || fail "no window \"VEXLO Text\""
   graphics=$(window_of "VEXLO Graphics")
   text=$(window_of "VEXLO Text")
 }
 
 # expect_event NAME LINE: the example reports LINE within a few seconds.
-expect_event() { wait_for 5 grep -qxF "$2" "$zk_work/$1.out" || fail "no \"$2\" from the example"; }
+expect_event() { wait_for "$zk_deadline" grep -qxF "$2" "$zk_work/$1.out" || fail "no \"$2\" from the example"; }
 
 start_example events
 client_area "$graphics"
@@ -40,7 +40,7 @@ expect_event events "event 2 at (0,0) key 107"
 
 xdotool windowfocus --sync "$graphics"
 xdotool key --delay 30 ctrl+q
-zk_wait_exit 10 "vexlo-example after Ctrl+Q"
+zk_wait_exit "$zk_deadline" "vexlo-example after Ctrl+Q"
 [ "$zk_status" -eq 0 ] || fail "vexlo-example ended with status $zk_status after Ctrl+Q"
 grep -q "key 113" "$zk_work/events.out" && fail "Ctrl+Q also arrived as a typed key"
 tail -n 1 "$zk_work/events.out" | grep -qxF "event 4 at (0,0) key 0" || fail "no quit event last"
@@ -51,7 +51,7 @@ xdotool windowfocus --sync "$graphics"
 xdotool key --delay 100 alt+r
 sleep 0.5
 xdotool key --delay 100 q
-zk_wait_exit 10 "vexlo-example after Run > Quit"
+zk_wait_exit "$zk_deadline" "vexlo-example after Run > Quit"
 [ "$zk_status" -eq 0 ] || fail "vexlo-example ended with status $zk_status after Run > Quit"
 grep -q "^event 2" "$zk_work/menu.out" && fail "a menu key arrived as a typed key"
 

@@ -27,17 +27,46 @@ start() {
   shift
   "$@" >"$zk_work/$name.out" 2>"$zk_work/$name.err" &
   zk_program_pid=$!
-  wait_for 15 has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
+  wait_for "$zk_deadline" has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
   graphics=$(window_of "VEXLO Graphics")
   xdotool windowactivate --sync "$graphics" 2>/dev/null || xdotool windowfocus --sync "$graphics"
   windowed_area
 }
+# The window back at its size, and the program knowing it: the window manager gives the size
+# first, the program shows its menu bar (hidden in fullscreen) once it hears of the change. Until
+# then a key or click would still reach it as in fullscreen.
 windowed_area() {
-  wait_for 5 bash -c "xwininfo -id $graphics | grep -q 'Width: 601'" ||
+  wait_for "$zk_deadline" bash -c "xwininfo -id $graphics | grep -q 'Width: 601'" ||
     fail "the window is not 601 wide again"
   client_area "$graphics"
   area_x=$X
   area_y=$((Y + HEIGHT - 501))
+  window_top=$Y
+  wait_for "$zk_deadline" shows_menu_bar || fail "the window shows no menu bar again"
+}
+shows_menu_bar() {
+  xdotool mousemove "$((screen_width - 1))" "$((screen_height - 1))"
+  "$grabber" grab "$area_x" "$window_top" 601 4 "$zk_work/menu-bar.png" &&
+    "$grabber" black 601 4 "$zk_work/menu-black.png" &&
+    ! "$grabber" compare "$zk_work/menu-bar.png" "$zk_work/menu-black.png"
+}
+# The program drawing fullscreen: black all down the margin left of the picture, where the window
+# shows its menu bar and background while the program still lays it out as a window.
+shows_fullscreen() {
+  [ "$left" -gt 0 ] || return 0
+  xdotool mousemove "$((screen_width - 1))" "$((screen_height - 1))"
+  "$grabber" grab 0 0 "$left" "$screen_height" "$zk_work/margin-now.png" &&
+    "$grabber" black "$left" "$screen_height" "$zk_work/margin-black.png" &&
+    "$grabber" compare "$zk_work/margin-now.png" "$zk_work/margin-black.png"
+}
+# grab_steady NAME: grabs the picture into NAME.png; true when it stands (the same half a second
+# later), as when the game is paused or halted and every change so far has reached the screen.
+grab_steady() {
+  local name="$1"
+  grab_area "$zk_work/$name.png"
+  sleep 0.5
+  grab_area "$zk_work/$name-again.png"
+  "$grabber" compare "$zk_work/$name.png" "$zk_work/$name-again.png"
 }
 # click COLUMN ROW: at a picture pixel of the window.
 click() { xdotool mousemove "$((area_x + $1))" "$((area_y + $2))" click 1; }
@@ -53,9 +82,14 @@ same() { "$grabber" compare "$1" "$2" "$zk_work/$3-diff.png" >"$zk_work/$3.compa
 differ() { ! "$grabber" compare "$1" "$2" >/dev/null || fail "$3"; }
 fullscreen_on() {
   xdotool key F11
-  wait_for 10 bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
+  wait_for "$zk_deadline" bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
     fail "F11 did not make the window fill the screen"
-  sleep 0.5
+  wait_for "$zk_deadline" shows_fullscreen || fail "the program does not draw fullscreen after F11"
+}
+# differs_from PICTURE: true when the picture in the window is no longer PICTURE.
+differs_from() {
+  grab_area "$zk_work/now.png"
+  ! "$grabber" compare "$1" "$zk_work/now.png"
 }
 
 # --- the kit points of clicks, in the window and in fullscreen
@@ -72,14 +106,14 @@ windowed_area
 click 10 20
 # The window manager's own fullscreen, asked for from outside the program, shows it the same.
 "$grabber" fullscreen "$graphics" on || fail "cannot ask for fullscreen"
-wait_for 10 bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
+wait_for "$zk_deadline" bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
   fail "the window manager's fullscreen did not fill the screen"
-sleep 0.5
+wait_for "$zk_deadline" shows_fullscreen || fail "the program does not draw the window manager's fullscreen"
 click_fullscreen 410 200
 "$grabber" fullscreen "$graphics" off || fail "cannot end fullscreen"
 windowed_area
 xdotool key --delay 30 ctrl+q
-zk_wait_exit 10 "event_printer after Ctrl+Q"
+zk_wait_exit "$zk_deadline" "event_printer after Ctrl+Q"
 mice=$(grep '^MOUSE' "$zk_work/printer.out" | tr '\n' ' ')
 [ "$mice" = "MOUSE at (110,50) key 0 MOUSE at (110,50) key 0 MOUSE at (-300,250) key 0 MOUSE at (300,-250) key 0 MOUSE at (-290,230) key 0 MOUSE at (110,50) key 0 " ] ||
   fail "clicks reached the program as: $mice"
@@ -87,14 +121,15 @@ grep -q '^KBD at (0,0) key 27' "$zk_work/printer.out" && fail "Escape leaving fu
 
 # --- the game: P pauses, the pause holds fullscreen at a whole factor, P resumes
 start game "$game" --reduce-flashing
-click 300 250 # under reduced flashing a click skips the intro to the title
-sleep 0.5
+# Under reduced flashing a click skips the intro to the title, whose PLAY GAME then takes the next
+# click at once: the clicks reach the game in their order, no pause between them is needed.
+click 300 250
 click 300 360 # PLAY GAME
-sleep 1.5
+grab_area "$zk_work/title.png"
+wait_for "$zk_deadline" differs_from "$zk_work/title.png" || fail "PLAY GAME did not start the game"
 xdotool key p
-sleep 0.5
-grab_area "$zk_work/paused.png"
-sleep 3
+wait_for "$zk_deadline" grab_steady paused || fail "P did not pause the game"
+sleep 3 # the pause holds for a while: nothing may change in these 3 s
 grab_area "$zk_work/paused-later.png"
 same "$zk_work/paused.png" "$zk_work/paused-later.png" "paused for 3 s"
 
@@ -111,42 +146,45 @@ if [ "$left" -gt 0 ]; then
 fi
 # Played on in fullscreen, each changed part reaches the screen where the picture stands: paused
 # again, the fullscreen picture is the window's, scaled.
+fullscreen_differs() {
+  "$grabber" grab "$left" "$top" $((601 * factor)) $((501 * factor)) "$zk_work/fullscreen-now.png" &&
+    ! "$grabber" compare "$zk_work/fullscreen.png" "$zk_work/fullscreen-now.png"
+}
+fullscreen_steady() {
+  "$grabber" grab "$left" "$top" $((601 * factor)) $((501 * factor)) "$zk_work/fullscreen-played.png" &&
+    sleep 0.5 &&
+    "$grabber" grab "$left" "$top" $((601 * factor)) $((501 * factor)) "$zk_work/fullscreen-again.png" &&
+    "$grabber" compare "$zk_work/fullscreen-played.png" "$zk_work/fullscreen-again.png"
+}
 xdotool key p
-sleep 1.5
+wait_for "$zk_deadline" fullscreen_differs || fail "P did not resume the game in fullscreen"
 xdotool key p
-sleep 0.5
-"$grabber" grab "$left" "$top" $((601 * factor)) $((501 * factor)) "$zk_work/fullscreen-played.png" >/dev/null ||
-  fail "cannot grab the screen"
+wait_for "$zk_deadline" fullscreen_steady || fail "P did not pause the game in fullscreen"
 xdotool key F11
 windowed_area
-sleep 0.5
-grab_area "$zk_work/played.png"
+wait_for "$zk_deadline" grab_steady played || fail "the paused picture does not stand in the window"
 "$grabber" scale "$zk_work/played.png" "$factor" "$zk_work/played-scaled.png" >/dev/null ||
   fail "cannot scale the picture"
 same "$zk_work/fullscreen-played.png" "$zk_work/played-scaled.png" "the picture played on in fullscreen"
 
 xdotool key p
-sleep 1.5
-grab_area "$zk_work/resumed.png"
-differ "$zk_work/paused.png" "$zk_work/resumed.png" "P did not resume the game"
+wait_for "$zk_deadline" differs_from "$zk_work/played.png" || fail "P did not resume the game"
 
 # --- another window takes the focus: the game halts; back in the game, it runs again
 xmessage -title "Another Window" -geometry 200x100+900+700 "another window" &
 other=$!
-wait_for 10 has_window "Another Window" || { kill "$other"; fail "no other window"; }
+wait_for "$zk_deadline" has_window "Another Window" || { kill "$other"; fail "no other window"; }
 xdotool windowactivate --sync "$(window_of "Another Window")" 2>/dev/null
-sleep 0.5
-grab_area "$zk_work/background.png"
-sleep 2
+wait_for "$zk_deadline" grab_steady background || { kill "$other"; fail "the game in the background does not halt"; }
+sleep 2 # the halt holds for a while: nothing may change in these 2 s
 grab_area "$zk_work/background-later.png"
 kill "$other" 2>/dev/null
 same "$zk_work/background.png" "$zk_work/background-later.png" "the game in the background"
 xdotool windowactivate --sync "$graphics" 2>/dev/null
-sleep 1.5
-grab_area "$zk_work/back.png"
-differ "$zk_work/background.png" "$zk_work/back.png" "the game did not run again with the focus back"
+wait_for "$zk_deadline" differs_from "$zk_work/background.png" ||
+  fail "the game did not run again with the focus back"
 
 xdotool key --delay 30 ctrl+q
-zk_wait_exit 10 "zanto-korvelim after Ctrl+Q"
+zk_wait_exit "$zk_deadline" "zanto-korvelim after Ctrl+Q"
 [ "$zk_status" -eq 0 ] || fail "zanto-korvelim ended with status $zk_status"
 echo "fullscreen and pause window test passed"

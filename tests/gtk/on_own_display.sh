@@ -43,12 +43,12 @@ if [ "$desktop" -eq 1 ]; then
   session_display=$DISPLAY
   (cd "$work/session-game" && exec "$game") >"$work/session-game.out" 2>&1 &
   other_game=$!
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 1200); do
     xdotool search --onlyvisible --name '^VEXLO Graphics$' >/dev/null 2>&1 && break
     sleep 0.1
   done
   if ! xdotool search --onlyvisible --name '^VEXLO Graphics$' >/dev/null 2>&1; then
-    echo "the game on the session's display $DISPLAY did not open its window within 30 s:" >&2
+    echo "the game on the session's display $DISPLAY did not open its window within 120 s:" >&2
     cat "$work/session-game.out" >&2
     exit 1
   fi

@@ -32,25 +32,25 @@ run_case() {
   (cd "$dir" && XDG_DATA_HOME="$xdg/data" XDG_CONFIG_HOME="$xdg/config" exec "$@" "$game") \
     >"$zk_work/$name.out" 2>"$zk_work/$name.err" &
   zk_program_pid=$!
-  wait_for 10 has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
+  wait_for "$zk_deadline" has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
   local graphics
   graphics=$(window_of "VEXLO Graphics")
   xdotool windowfocus --sync "$graphics"
   local line="zanto-korvelim: Cannot open script file VEXLO.SCR for writing: $reason"
   xdotool key --delay 30 ctrl+r
-  wait_for 5 grep -qxF "$line" "$zk_work/$name.err" || fail "$name: no line '$line' after Ctrl+R"
+  wait_for "$zk_deadline" grep -qxF "$line" "$zk_work/$name.err" || fail "$name: no line '$line' after Ctrl+R"
   # The failure has opened the text window with its message. The keys go to the graphics window
   # again, once the new window has settled: a focus moving in the middle of Ctrl+R would release
   # the Ctrl the graphics window saw go down.
-  wait_for 5 has_window "VEXLO Text" || fail "$name: the text window did not open with the message"
+  wait_for "$zk_deadline" has_window "VEXLO Text" || fail "$name: the text window did not open with the message"
   sleep 0.5
   xdotool windowfocus --sync "$graphics"
-  wait_for 5 test "$(xdotool getwindowfocus)" = "$graphics" || fail "$name: no focus for the keys"
+  wait_for "$zk_deadline" test "$(xdotool getwindowfocus)" = "$graphics" || fail "$name: no focus for the keys"
   xdotool key --delay 30 ctrl+r
-  wait_for 5 test "$(grep -cxF "$line" "$zk_work/$name.err")" -eq 2 ||
+  wait_for "$zk_deadline" test "$(grep -cxF "$line" "$zk_work/$name.err")" -eq 2 ||
     fail "$name: a second Ctrl+R did not try again (was a recording on?)"
   xdotool key --delay 30 ctrl+q
-  zk_wait_exit 10 "zanto-korvelim ($name)"
+  zk_wait_exit "$zk_deadline" "zanto-korvelim ($name)"
   [ "$zk_status" -eq 0 ] || fail "$name: exit status $zk_status"
   [ "$(wc -l <"$zk_work/$name.err")" -eq 2 ] || fail "$name: more on standard error than the two lines"
   [ ! -f "$dir/VEXLO.SCR" ] || fail "$name: a script file was written"

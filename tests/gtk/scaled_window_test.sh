@@ -14,7 +14,7 @@ read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/ { split($2,
 start_example() {
   GDK_SCALE="$2" "$example" >"$zk_work/$1.out" 2>"$zk_work/$1.err" &
   zk_program_pid=$!
-  wait_for 10 has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\" at scale $2"
+  wait_for "$zk_deadline" has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\" at scale $2"
   graphics=$(window_of "VEXLO Graphics")
   sleep 0.5  # the first picture reaches the window on the next tick
   client_area "$graphics"
@@ -23,11 +23,11 @@ start_example() {
 quit_example() {
   xdotool windowfocus --sync "$graphics"
   xdotool key --delay 30 ctrl+q
-  zk_wait_exit 10 "vexlo-example at scale $1"
+  zk_wait_exit "$zk_deadline" "vexlo-example at scale $1"
   [ "$zk_status" -eq 0 ] || fail "vexlo-example at scale $1 ended with status $zk_status"
 }
 
-expect_event() { wait_for 5 grep -qxF "$2" "$zk_work/$1.out" || fail "no \"$2\" at $1"; }
+expect_event() { wait_for "$zk_deadline" grep -qxF "$2" "$zk_work/$1.out" || fail "no \"$2\" at $1"; }
 
 # Scale 1: the picture's pixels one for one, below the menu bar. Compared down to row 440: the
 # example's animated dot walks below it.

@@ -24,7 +24,7 @@ done
 xdotool key --delay 30 ctrl+s ctrl+s # sound off and on again
 [ -d "/proc/$zk_program_pid" ] || fail "zanto-korvelim ended while playing"
 xdotool key --delay 30 ctrl+q
-zk_wait_exit 10 "zanto-korvelim after Ctrl+Q"
+zk_wait_exit "$zk_deadline" "zanto-korvelim after Ctrl+Q"
 [ "$zk_status" -eq 0 ] || fail "zanto-korvelim ended with status $zk_status after Ctrl+Q"
 [ -s "$zk_work/game.err" ] && fail "standard error is not empty"
 echo "sound without server test passed"

@@ -10,12 +10,12 @@ zk_start_display
 
 (cd "$zk_work" && exec "$game") >"$zk_work/game.out" 2>"$zk_work/game.err" &
 zk_program_pid=$!
-wait_for 10 has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\""
+wait_for "$zk_deadline" has_window "VEXLO Graphics" || fail "no window \"VEXLO Graphics\""
 graphics=$(window_of "VEXLO Graphics")
 # Let the game run its animation for a moment, so the window is in use when it goes.
 sleep 0.5
 xdotool windowclose "$graphics"
-zk_wait_exit 10 "zanto-korvelim after its window was destroyed"
+zk_wait_exit "$zk_deadline" "zanto-korvelim after its window was destroyed"
 [ "$zk_status" -eq 0 ] || fail "zanto-korvelim ended with status $zk_status"
 [ ! -s "$zk_work/game.err" ] || fail "standard error after the window went: $(head -c 300 "$zk_work/game.err")"
 echo "window destroyed test passed"

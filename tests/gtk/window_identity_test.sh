@@ -17,7 +17,7 @@ run_game() {
   XDG_DATA_DIRS="$data_dir" XDG_DATA_HOME="$data_dir/home" HOME="$zk_work/home" \
     "$game" >"$zk_work/$name.out" 2>"$zk_work/$name.err" &
   zk_program_pid=$!
-  wait_for 10 has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
+  wait_for "$zk_deadline" has_window "VEXLO Graphics" || fail "$name: no window \"VEXLO Graphics\""
   local title
   for title in "VEXLO Graphics" "VEXLO Text"; do
     xprop -id "$(xdotool search --name "^$title\$" | head -n 1)" WM_CLASS _NET_WM_ICON \
