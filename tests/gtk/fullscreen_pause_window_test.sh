@@ -86,6 +86,25 @@ fullscreen_on() {
     fail "F11 did not make the window fill the screen"
   wait_for "$zk_deadline" shows_fullscreen || fail "the program does not draw fullscreen after F11"
 }
+# wm_fullscreen on|off: asks the window manager, from outside the program, until its state says
+# so. Under load openbox was seen to drop such a request now and then (the state never changed in
+# two minutes); asking again is harmless, and each time is logged.
+wm_fullscreen() {
+  local want="$1" deadline=$(($(date +%s) + zk_deadline))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    "$grabber" fullscreen "$graphics" "$want" || fail "cannot ask for fullscreen $want"
+    if wait_for 10 wm_state_is "$want"; then return 0; fi
+    echo "the window manager did not take fullscreen $want within 10 s: asking again" >&2
+  done
+  fail "the window manager's fullscreen $want: its state is \"$(xprop -id "$graphics" _NET_WM_STATE)\""
+}
+wm_state_is() {
+  if [ "$1" = on ]; then
+    xprop -id "$graphics" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN
+  else
+    ! xprop -id "$graphics" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN
+  fi
+}
 # differs_from PICTURE: true when the picture in the window is no longer PICTURE.
 differs_from() {
   grab_area "$zk_work/now.png"
@@ -105,12 +124,12 @@ xdotool key Escape
 windowed_area
 click 10 20
 # The window manager's own fullscreen, asked for from outside the program, shows it the same.
-"$grabber" fullscreen "$graphics" on || fail "cannot ask for fullscreen"
+wm_fullscreen on
 wait_for "$zk_deadline" bash -c "xwininfo -id $graphics | grep -q 'Width: $screen_width'" ||
   fail "the window manager's fullscreen did not fill the screen"
 wait_for "$zk_deadline" shows_fullscreen || fail "the program does not draw the window manager's fullscreen"
 click_fullscreen 410 200
-"$grabber" fullscreen "$graphics" off || fail "cannot end fullscreen"
+wm_fullscreen off
 windowed_area
 xdotool key --delay 30 ctrl+q
 zk_wait_exit "$zk_deadline" "event_printer after Ctrl+Q"
