@@ -411,10 +411,12 @@
     note(file.name + ' is now VEXLO.SCR: Playback Script (Ctrl+P) or Play One Script (Ctrl+O) plays it.');
   }
 
-  // The script folder lives in the browser's storage; every write is saved, as a desktop's file
-  // is flushed after every line.
+  // The folder the program keeps its files in (scripts, scores, settings) lives in the browser's
+  // storage. A change is saved once the program waits again, not at the call: a file written as a
+  // temporary and renamed over the kept one is saved whole, and the temporary never is.
   let saving = false;
   let saveAgain = false;
+  let saveQueued = false;
   function saveScripts() {
     if (saving) {
       saveAgain = true;
@@ -423,13 +425,45 @@
     saving = true;
     FS.syncfs(false, (err) => {
       saving = false;
-      if (err) console.warn('saving the script folder failed', err);
+      if (err) console.warn('saving the kept files failed', err);
       zk.saves++;
       if (saveAgain) {
         saveAgain = false;
         saveScripts();
       }
     });
+  }
+  function saveSoon() {
+    if (saveQueued) return;
+    saveQueued = true;
+    // The program runs to its next wait without a break: a microtask runs only after that.
+    queueMicrotask(() => {
+      saveQueued = false;
+      saveScripts();
+    });
+  }
+  const kept = (path) =>
+    typeof path === 'string' && (path.startsWith('/') ? path : FS.cwd() + '/' + path).startsWith(SCRIPT_DIR + '/');
+  // Every call that changes a file or a folder, whichever of them the program's library makes.
+  function saveAfterChanges() {
+    const byPath = ['mknod', 'rename', 'unlink', 'rmdir', 'chmod', 'truncate'];
+    for (const name of byPath) {
+      const call = FS[name];
+      FS[name] = function (path, second) {
+        const result = call.apply(this, arguments);
+        if (kept(path) || (name === 'rename' && kept(second))) saveSoon();
+        return result;
+      };
+    }
+    for (const name of ['write', 'ftruncate', 'fchmod']) {
+      const call = FS[name];
+      FS[name] = function (stream) {
+        const result = call.apply(this, arguments);
+        const path = typeof stream === 'number' ? (FS.getStream(stream) || {}).path : stream && stream.path;
+        if (kept(path)) saveSoon();
+        return result;
+      };
+    }
   }
 
   const zk = {
@@ -575,12 +609,7 @@
       if (err) console.warn('reading the script folder failed', err);
       removeRunDependency('zk-scripts');
     });
-    const write = FS.write;
-    FS.write = function (stream) {
-      const written = write.apply(this, arguments);
-      if (stream.path && stream.path.startsWith(SCRIPT_DIR + '/')) saveScripts();
-      return written;
-    };
+    saveAfterChanges();
     FS.mkdir('/faces');
     const faces = Module.zkFaces || {};
     for (const family in faces) {
