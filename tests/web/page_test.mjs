@@ -270,11 +270,15 @@ test('the sound plays once the page has had a click, and the Run menu and Ctrl+S
 });
 
 test("the page's close button and Quit's moved accelerator Ctrl+E end the program", { timeout: 30000 }, async () => {
-  for (const quit of [(page) => page.click('#close'), (page) => ctrl(page, 'E')]) {
+  const close = async (page) => {
+    await page.click('#close');
+    await page.click('#end-game');
+  };
+  for (const quit of [close, (page) => ctrl(page, 'E')]) {
     const page = await openPage(`time=${TIME}`);
     await quit(page);
     await page.waitForFunction(() => Module.zk.ended, { timeout: 5000 });
-    assert.match(await page.$eval('#status', (s) => s.textContent), /has ended/);
+    assert.match(await page.$eval('#ended-line', (s) => s.textContent), /has ended/);
     await page.close();
   }
 });

@@ -339,7 +339,21 @@
     });
     $('menu-title').addEventListener('click', () => openMenu(menu().hidden));
     // The window's close is the page's Quit.
-    $('close').addEventListener('click', () => queue(WINDOW_GRAPHICS, MSG.DESTROY));
+    // The window's close is the page's Quit, asked first: one slip of a finger must not end a game.
+    $('close').addEventListener('click', () => {
+      if (ended) return;
+      openMenu(false);
+      $('confirm-close').hidden = false;
+      $('end-game').focus();
+    });
+    $('end-game').addEventListener('click', () => {
+      $('confirm-close').hidden = true;
+      queue(WINDOW_GRAPHICS, MSG.DESTROY);
+    });
+    $('keep-playing').addEventListener('click', () => {
+      $('confirm-close').hidden = true;
+    });
+    $('again').addEventListener('click', () => location.reload());
     $('fullscreen').addEventListener('click', toggleFullscreen);
     document.addEventListener('fullscreenchange', scalePicture);
     // A hidden tab is a program in the background: the kit halts it if it asked to.
@@ -486,7 +500,6 @@
 
     createWindows(graphicsTitle, menuTitle, textTitle, textWidth, textHeight) {
       $('graphics-title').textContent = graphicsTitle;
-      document.title = graphicsTitle;
       mnemonicLabel($('menu-title'), menuTitle);
       zk.menuMnemonic = mnemonicOf(menuTitle);
       $('text-title').textContent = textTitle;
@@ -582,13 +595,19 @@
 
     calendarTime: () => (fixedTime !== null ? fixedTime + (performance.now() - startMs) / 1000 : Date.now() / 1000),
 
+    // The program has ended, however it ended (its own Quit, or the Run menu's): the page says so
+    // over the last picture and offers one way back in.
     programEnded() {
+      if (ended) return;
       ended = true;
       zk.ended = true;
       openMenu(false);
+      $('confirm-close').hidden = true;
       updatePlaying();
-      if (document.fullscreenElement) document.exitFullscreen();
-      say('The program has ended. Reload the page to start again.');
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      $('ended-line').textContent = (document.title || 'The program') + ' has ended.';
+      $('ended').hidden = false;
+      $('again').focus();
     },
 
     // Read by the tests: the picture as the canvas holds it.
@@ -629,6 +648,17 @@
           // Text needs its face: without it the program would draw no letters.
           say('The page could not load its text face ' + faces[family] + '.');
         });
+    }
+  });
+
+  // The program's main has returned (its own Quit): with the program suspended in its waits, that
+  // is when the runtime's last resumption finishes.
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(() => {
+    if (typeof Asyncify === 'object' && Asyncify.currData) {
+      Asyncify.whenDone().then(zk.programEnded, zk.programEnded);
+    } else {
+      zk.programEnded();
     }
   });
 
