@@ -1,8 +1,9 @@
-// The sound boundary: where the kit's sounds go to be heard. One implementation,
-// platform/openal (OpenAL Soft on the desktop, Emscripten's OpenAL over Web Audio in the page);
-// a headless run has none and mixes into its WAV instead.
+// The sound boundary: where the kit's sounds go to be heard. Implementations in platform/openal
+// (OpenAL Soft on the desktop, playing the kit's own mix; Emscripten's OpenAL over Web Audio in
+// the page); a headless run has none and mixes into its WAV instead.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,12 @@ class SoundDevice {
   // For measuring the way to the ear: how far the newest sound has played (seconds of it
   // mixed) and how long a sample mixed now takes to be heard. False when the device cannot say.
   virtual bool newest_sound_position(double* /*played*/, double* /*latency*/) { return false; }
+  // For tests: true while nothing sounds and the output is paused, the device's own thread
+  // waiting for the next sound, so that no CPU goes to sound. False when the device cannot say.
+  virtual bool paused() { return false; }
+  // For tests, on a device from sound_device_open_loopback: the next `count` samples (mono, full
+  // scale 1.0) of its output, refilled and rendered on the caller's thread. False elsewhere.
+  virtual bool render_loopback(float* /*out*/, int64_t /*count*/) { return false; }
 };
 
 // Settles what the sound output will read from the environment; called before the window system
@@ -30,3 +37,6 @@ void sound_device_prepare();
 // beside the program where it can be, and plays once it is there. nullptr in a build without
 // sound output.
 std::unique_ptr<SoundDevice> sound_device_open();
+// For tests: the same device on an output that no sound card plays and the caller reads back
+// (OpenAL Soft's loopback device), opened at once. nullptr where there is none.
+std::unique_ptr<SoundDevice> sound_device_open_loopback();

@@ -6,3 +6,7 @@ void sound_device_prepare() {}
 std::unique_ptr<SoundDevice> sound_device_open() {
   return nullptr;
 }
+
+std::unique_ptr<SoundDevice> sound_device_open_loopback() {
+  return nullptr;
+}

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,7 +359,8 @@ struct RunText {
   std::string trace, wav;
 };
 
-RunText run(bool with_wav, const std::string& name, int32_t pace_ms = 0) {
+RunText run(bool with_wav, const std::string& name, int32_t pace_ms = 0,
+            void (*program)(int32_t) = sounding_program) {
   const std::string dir = testing::TempDir() + "sound_test_" + std::to_string(getpid()) + "_";
   const std::string trace = dir + name + ".trace";
   const std::string wav = dir + name + ".wav";
@@ -371,7 +373,7 @@ RunText run(bool with_wav, const std::string& name, int32_t pace_ms = 0) {
   std::string error;
   EXPECT_TRUE(files.open(options, &error)) << error;
   vexlo_run_begin(options, &files);
-  sounding_program(pace_ms);
+  program(pace_ms);
   vexlo_run_end();
   EXPECT_TRUE(files.finish(&error)) << error;
   return {read_text(trace), with_wav ? read_text(wav) : ""};
@@ -412,6 +414,16 @@ TEST(HeadlessSound, SoundsStartAtTheVirtualTimeOfTheirTickAtASteadyPace) {
             std::string::npos);
 }
 
+// A WAV's samples, after its 44-byte header.
+std::vector<int16_t> wav_samples(const std::string& wav) {
+  std::vector<int16_t> s(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
+  for (size_t i = 0; i < s.size(); ++i) {
+    s[i] = static_cast<int16_t>(static_cast<unsigned char>(wav[44 + 2 * i]) |
+                                static_cast<unsigned char>(wav[45 + 2 * i]) << 8);
+  }
+  return s;
+}
+
 TEST(HeadlessSound, WavStartsEachSoundAtTheTickOfItsTraceLineAndIsTheSameEveryRun) {
   const RunText first = run(true, "first");
   const RunText second = run(true, "second");
@@ -419,11 +431,7 @@ TEST(HeadlessSound, WavStartsEachSoundAtTheTickOfItsTraceLineAndIsTheSameEveryRu
   ASSERT_GT(first.wav.size(), 44u);
   EXPECT_EQ(first.wav.substr(0, 4), "RIFF");
   EXPECT_EQ(first.wav.substr(8, 8), "WAVEfmt ");
-  std::vector<int16_t> s((first.wav.size() - 44) / 2);
-  for (size_t i = 0; i < s.size(); ++i) {
-    s[i] = static_cast<int16_t>(static_cast<unsigned char>(first.wav[44 + 2 * i]) |
-                                static_cast<unsigned char>(first.wav[45 + 2 * i]) << 8);
-  }
+  const std::vector<int16_t> s = wav_samples(first.wav);
   // Each sound's start from its trace line.
   std::vector<long> starts;
   for (size_t at = first.trace.find("# sound "); at != std::string::npos;
@@ -442,6 +450,102 @@ TEST(HeadlessSound, WavStartsEachSoundAtTheTickOfItsTraceLineAndIsTheSameEveryRu
   EXPECT_GT(rms(s, sample(tone_ms), sample(tone_ms) + sample(20)), 1000);
   EXPECT_GT(rms(s, sample(tone_ms + 50), sample(tone_ms + 70)), 1000);
   EXPECT_EQ(rms(s, sample(tone_ms + 105), s.size()), 0);
+}
+
+// --- the device plays the kit's own mix
+
+// Eight loud square tones at once: far beyond full scale if summed as they are.
+constexpr int32_t CHORD[] = {220, 277, 330, 392, 440, 554, 659, 784};
+constexpr int32_t CHORD_MS = 300;
+
+void chord_program(int32_t) {
+  vexlo_startup(nullptr, nullptr, "", 1);
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  bool played = false;
+  for (;;) {
+    const int kind = vexlo_next_event(nullptr, nullptr, nullptr);
+    if (kind == VEXLO_QUIT) break;
+    if (kind != VEXLO_PERIODIC || played) continue;
+    for (int32_t f : CHORD) vexlo_play_tone(VEXLO_SQUARE, f, CHORD_MS, 100);
+    played = true;
+  }
+  vexlo_shutdown();
+}
+
+template <typename T>
+size_t first_sounding(const std::vector<T>& s) {
+  size_t at = 0;
+  while (at < s.size() && s[at] == 0) ++at;
+  return at;
+}
+
+TEST(SoundDevice, OutputCarriesTheWavSamplesOfALoudChordWithoutClipping) {
+  const std::vector<int16_t> wav = wav_samples(run(true, "chord", 0, chord_program).wav);
+  const size_t wav_start = first_sounding(wav);
+  const size_t length = static_cast<size_t>(CHORD_MS * SOUND_SAMPLE_RATE / 1000);
+  ASSERT_GE(wav.size(), wav_start + length);
+
+  std::unique_ptr<SoundDevice> device = sound_device_open_loopback();
+  if (device == nullptr) GTEST_SKIP() << "this build has no sound device";
+  for (int32_t f : CHORD) device->play(tone(SOUND_SQUARE, f, CHORD_MS, 100));
+  std::vector<float> heard(length + SOUND_SAMPLE_RATE / 10);
+  ASSERT_TRUE(device->render_loopback(heard.data(), static_cast<int64_t>(heard.size())));
+  const size_t heard_start = first_sounding(heard);
+  ASSERT_GE(heard.size(), heard_start + length) << "the chord never came out";
+
+  double wav_peak = 0;
+  double heard_peak = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const double w = wav[wav_start + i] / 32768.0;
+    const double h = heard[heard_start + i];
+    wav_peak = std::max(wav_peak, std::fabs(w));
+    heard_peak = std::max(heard_peak, std::fabs(h));
+    if (std::fabs(w - h) > 1.5 / 32768) ++differing;
+  }
+  EXPECT_EQ(differing, 0u) << "the output is not the WAV's mix";
+  EXPECT_NEAR(heard_peak, wav_peak, 1.0 / 32768);
+  EXPECT_LE(heard_peak, SOUND_MIX_LIMIT + 1.0 / 32768) << "the output clips";
+  EXPECT_GT(heard_peak, SOUND_MIX_LIMIT * 0.9) << "the chord is loud enough to need the limiter";
+}
+
+// OpenAL Soft's null output, a device that plays in real time on any machine. OpenAL Soft reads
+// its choice of output once a process, at its first call: the test runs in a process of its own.
+void paused_while_quiet() {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  std::unique_ptr<SoundDevice> device = sound_device_open();
+  if (device == nullptr) return;  // this build has no sound device
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto wait_until = [&](const auto& condition) {
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+  };
+  std::string failure;
+  const bool opened =
+      wait_until([&] { return device->paused() || device->take_failure(&failure); });
+  ASSERT_TRUE(opened && failure.empty()) << "an open, quiet device plays on " << failure;
+  for (int round = 0; round < 2; ++round) {
+    device->play(tone(SOUND_SINE, 440, 100, 50));
+    // Played to its end, then paused again: the sound woke the device and did not keep it up.
+    double played = 0;
+    double latency = 0;
+    EXPECT_TRUE(wait_until([&] {
+      return device->newest_sound_position(&played, &latency) && played >= 0.1 && device->paused();
+    })) << "round "
+        << round << ": played " << played << " s";
+  }
+}
+
+TEST(SoundDevice, OutputIsPausedWhileNothingSoundsAndWakesForTheNextSound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        paused_while_quiet();
+        std::exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
