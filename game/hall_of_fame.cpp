@@ -1,8 +1,6 @@
 // The hall of fame's rule, its file form, and its load and record under the lock.
 #include "game/hall_of_fame.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,28 +84,6 @@ bool read_entry(const std::string& text, size_t* position, HallOfFameEntry* entr
   return next_line(text, position, &line) && line == "end";
 }
 
-// Taken on the file's directory while a game reads or changes the file (the file itself is
-// replaced by each write, so a lock on it would guard the old one); released when the
-// descriptor closes, also when the game is killed.
-int take_lock(const std::string& path, std::string* reason) {
-  const std::string directory = kept_file_directory(path);
-  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
-    return -1;
-  }
-  int locked = 0;
-  do {
-    locked = flock(fd, LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    *reason = std::strerror(errno);
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // A file that is not a table goes out of the way under a name of its own (the player may want
 // it), so that the game can keep a new one; false when even that fails.
 bool set_aside(const std::string& path, int64_t now, std::string* aside) {
@@ -129,7 +105,7 @@ HallOfFameOutcome read_table(const std::string& path, int64_t now,
   entries->clear();
   std::string text;
   std::string reason;
-  const KeptFileRead read = kept_file_read(path, &text, &reason);
+  const KeptFileRead read = kept_file_read(path, HALL_OF_FAME_BYTES_MAX, &text, &reason);
   if (read == KEPT_FILE_MISSING) return outcome;
   if (read == KEPT_FILE_UNREADABLE) {
     outcome.usable = false;
@@ -239,8 +215,8 @@ HallOfFameOutcome hall_of_fame_load(const std::string& path, int64_t now,
     entries->clear();
     return {};
   }
-  const int lock = take_lock(path, &reason);
-  if (lock < 0) {
+  KeptFileLock lock;
+  if (!lock.take(path, &reason)) {
     entries->clear();
     HallOfFameOutcome outcome;
     outcome.usable = false;
@@ -248,9 +224,7 @@ HallOfFameOutcome hall_of_fame_load(const std::string& path, int64_t now,
                       "; scores are not kept this session\n";
     return outcome;
   }
-  HallOfFameOutcome outcome = read_table(path, now, entries);
-  close(lock);
-  return outcome;
+  return read_table(path, now, entries);
 }
 
 HallOfFameOutcome hall_of_fame_record(const std::string& path, int64_t now,
@@ -263,8 +237,8 @@ HallOfFameOutcome hall_of_fame_record(const std::string& path, int64_t now,
     outcome.message = "Cannot keep the high scores " + path + ": " + reason + "\n";
     return outcome;
   }
-  const int lock = take_lock(path, &reason);
-  if (lock < 0) {
+  KeptFileLock lock;
+  if (!lock.take(path, &reason)) {
     outcome.usable = false;
     outcome.message = "Cannot lock the high scores " + path + ": " + reason + "\n";
     return outcome;
@@ -282,6 +256,5 @@ HallOfFameOutcome hall_of_fame_record(const std::string& path, int64_t now,
       outcome.message = "Cannot write the high scores " + path + ": " + reason + "\n";
     }
   }
-  close(lock);
   return outcome;
 }

@@ -3,11 +3,19 @@
 // lock that makes two games' updates follow each other.
 #pragma once
 
+#include <vexlo/vexlo.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 constexpr int32_t HALL_OF_FAME_SIZE = 10;
+// The largest table the game reads: ten entries, each with a session's events at the kit's limit
+// and room for its other fields. A larger file was not written by the game, and is refused before
+// it takes the memory it claims.
+constexpr size_t HALL_OF_FAME_BYTES_MAX =
+    size_t{HALL_OF_FAME_SIZE} * (size_t{VEXLO_SESSION_EVENTS_MAX} + 64 * 1024) + 64 * 1024;
 constexpr int32_t HALL_OF_FAME_VERSION = 1;
 
 struct HallOfFameEntry {

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Far more than the settings' few lines: a larger file is not the game's.
+constexpr size_t SETTINGS_BYTES_MAX = 1024 * 1024;
+
 // Failures go to the text window, shown, and to standard error: the player has to see them, and
 // only once each.
 void tell(const std::string& message) {
@@ -71,7 +74,12 @@ void show_table(Game& g, const std::vector<HallOfFameEntry>& table) {
 void load_settings(GameKeeping& k, Settings* settings) {
   std::string text;
   std::string reason;
-  switch (kept_file_read(k.settings_path, &text, &reason)) {
+  // The directory's lock, for its owner's clean-up of what a killed game left; without it the
+  // settings are still read.
+  KeptFileLock lock;
+  std::string unlocked;
+  lock.take(k.settings_path, &unlocked);
+  switch (kept_file_read(k.settings_path, SETTINGS_BYTES_MAX, &text, &reason)) {
     case KEPT_FILE_MISSING:
       k.settings_writable = true;
       return;
@@ -160,7 +168,8 @@ void keeping_after_event(Game& g) {
   if (k.muted_for_session) now.sound = k.kept_sound;
   if (now == k.settings_written) return;
   std::string reason;
-  if (!kept_file_write(k.settings_path, settings_to_text(now, k.settings_unknown), &reason)) {
+  if (!kept_file_write_locked(k.settings_path, settings_to_text(now, k.settings_unknown),
+                              &reason)) {
     // Said once: every later change would fail the same way.
     k.settings_writable = false;
     tell("Cannot write the settings " + k.settings_path + ": " + reason + "\n");

@@ -1,66 +1,37 @@
-// Reading and writing the files the game keeps.
+// Reading and writing the files the game keeps, through the kit's file calls.
 #include "game/kept_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <vexlo/vexlo.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace {
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+// Room for the file's bytes in the string, taken at its size.
+char* string_room(void* context, size_t size) {
+  auto* text = static_cast<std::string*>(context);
+  text->resize(size);
+  return text->data();
 }
 
 }  // namespace
 
-KeptFileRead kept_file_read(const std::string& path, std::string* text, std::string* reason) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return KEPT_FILE_MISSING;
-    *reason = std::strerror(errno);
-    return KEPT_FILE_UNREADABLE;
-  }
-  struct stat info;
-  const bool stated = fstat(fd, &info) == 0;
-  if (!stated || !S_ISREG(info.st_mode)) {
-    if (!stated) {
-      *reason = std::strerror(errno);
-    } else {
-      *reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-    }
-    close(fd);
-    return KEPT_FILE_UNREADABLE;
-  }
+KeptFileRead kept_file_read(const std::string& path, size_t limit, std::string* text,
+                            std::string* reason) {
+  char error[256];
+  size_t size = 0;
   text->clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *reason = std::strerror(errno);
-      close(fd);
-      return KEPT_FILE_UNREADABLE;
-    }
-    if (n == 0) break;
-    text->append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return KEPT_FILE_READ;
+  const int read = vexlo_file_read(path.c_str(), static_cast<int64_t>(limit), string_room, text,
+                                   &size, error, sizeof error);
+  text->resize(size);
+  if (read > 0) return KEPT_FILE_READ;
+  if (read == 0) return KEPT_FILE_MISSING;
+  *reason = error;
+  return KEPT_FILE_UNREADABLE;
 }
 
 std::string kept_file_directory(const std::string& path) {
@@ -85,24 +56,36 @@ bool kept_file_make_directory(const std::string& path, std::string* reason) {
 
 bool kept_file_write(const std::string& path, const std::string& text, std::string* reason) {
   if (!kept_file_make_directory(path, reason)) return false;
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
+  char error[256];
+  const int written = vexlo_file_write(path.c_str(), text.data(), text.size(), error, sizeof error);
+  if (written == 0) {
+    *reason = error;
     return false;
   }
-  // Only the player reads what the game keeps.
-  const bool written = fchmod(fd, 0600) == 0 && write_all(fd, text) && fsync(fd) == 0;
-  const int error = errno;
-  if (close(fd) != 0 || !written) {
-    *reason = std::strerror(written ? errno : error);
-    unlink(temp.c_str());
-    return false;
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    *reason = std::strerror(errno);
-    unlink(temp.c_str());
-    return false;
-  }
+  // The file's own name is the one the game was given; its other names keep what they held.
+  if (written == 2) vexlo_message("%s is written; %s\n", path.c_str(), error);
   return true;
+}
+
+bool kept_file_write_locked(const std::string& path, const std::string& text, std::string* reason) {
+  if (!kept_file_make_directory(path, reason)) return false;
+  // Without the lock (a directory that cannot be opened for reading) the file is still written,
+  // as it always could be; only the clean-up waits for a game that can take it.
+  KeptFileLock lock;
+  std::string unlocked;
+  lock.take(path, &unlocked);
+  return kept_file_write(path, text, reason);
+}
+
+KeptFileLock::~KeptFileLock() {
+  vexlo_file_unlock(lock_);
+}
+
+bool KeptFileLock::take(const std::string& path, std::string* reason) {
+  if (lock_ >= 0) return true;
+  char error[256];
+  lock_ = vexlo_file_lock(path.c_str(), error, sizeof error);
+  if (lock_ >= 0) return true;
+  *reason = error;
+  return false;
 }

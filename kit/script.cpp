@@ -16,6 +16,7 @@
 #include "kit/session_record.h"
 #include "kit/vexlo_state.h"
 #include "platform/message_text.h"
+#include "platform/user_file.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -348,18 +349,16 @@ int vexlo_script_periodic_line(int32_t count, char (&line)[VEXLO_SCRIPT_LINE_BUF
 }
 
 FILE* vexlo_script_open_reader(const char* path, const char** reason) {
-  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
-    return nullptr;
-  }
-  const char* unusable = unusable_reason(fd);
-  if (unusable == nullptr && !clear_nonblocking(fd)) unusable = std::strerror(errno);
-  FILE* file = unusable == nullptr ? fdopen(fd, "r") : nullptr;
+  // The reason outlives the call, for the caller's message.
+  static std::string why;
+  const int fd = user_file_open_regular(path, &why);
+  FILE* file = fd >= 0 ? fdopen(fd, "r") : nullptr;
   if (file == nullptr) {
-    *reason = unusable != nullptr ? unusable : std::strerror(errno);
-    close(fd);
+    if (fd >= 0) {
+      why = std::strerror(errno);
+      close(fd);
+    }
+    *reason = why.c_str();
   }
   return file;
 }

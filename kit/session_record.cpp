@@ -12,13 +12,18 @@
 
 #include "kit/script.h"
 #include "kit/vexlo_state.h"
-#include "platform/output_file.h"
-#include "platform/whole_file.h"
+#include "platform/user_file.h"
 
 namespace {
 
 constexpr const char* COMPANION_SUFFIX = ".session";
 constexpr const char* COMPANION_HEADER = "VEXLO session 1";
+// The most a companion holds: the events before its script (the record's limit, and the line that
+// went past it) and a few header lines; anything larger was not written by the kit.
+constexpr size_t COMPANION_BYTES_MAX = size_t{VEXLO_SESSION_LIMIT} + 1024 * 1024;
+// The most of a script read whole (to check it against its companion, or to join the two): far
+// past a day of play, and still memory a replay can take.
+constexpr size_t SCRIPT_BYTES_MAX = size_t{256} * 1024 * 1024;
 
 void append_periodic(std::string& lines, int32_t count) {
   if (count <= 0) return;
@@ -124,7 +129,11 @@ bool vexlo_companion_write(const std::string& script_path, const vexlo_session_c
 bool vexlo_companion_read(const std::string& script_path, const std::string& script_bytes,
                           vexlo_session_companion* c) {
   std::string text;
-  if (!read_whole_file(vexlo_companion_path(script_path), &text)) return false;
+  std::string reason;
+  if (user_file_read(vexlo_companion_path(script_path), COMPANION_BYTES_MAX, &text, &reason) !=
+      USER_FILE_READ) {
+    return false;
+  }
   size_t position = 0;
   std::string line;
   if (!next_line(text, &position, &line) || line != COMPANION_HEADER) return false;
@@ -160,8 +169,9 @@ RunOptions vexlo_session_take_companion(const RunOptions& options) {
   struct stat info;
   if (stat(vexlo_companion_path(options.script).c_str(), &info) != 0) return options;
   std::string bytes;
+  std::string reason;
   vexlo_session_companion companion;
-  if (!read_whole_file(options.script, &bytes) ||
+  if (user_file_read(options.script, SCRIPT_BYTES_MAX, &bytes, &reason) != USER_FILE_READ ||
       !vexlo_companion_read(options.script, bytes, &companion)) {
     return options;
   }
@@ -176,9 +186,11 @@ FILE* vexlo_session_joined_script(const std::string& script_path) {
   const std::string& before = vexlo_state.run_script_before;
   if (before.empty()) return nullptr;
   std::string bytes;
+  std::string reason;
   FILE* joined = std::tmpfile();
   // Should any of it fail, the script plays alone, as a script without a companion does.
-  if (joined == nullptr || !read_whole_file(script_path, &bytes) ||
+  if (joined == nullptr ||
+      user_file_read(script_path, SCRIPT_BYTES_MAX, &bytes, &reason) != USER_FILE_READ ||
       std::fwrite(before.data(), 1, before.size(), joined) != before.size() ||
       std::fwrite(bytes.data(), 1, bytes.size(), joined) != bytes.size() ||
       std::fflush(joined) != 0) {

@@ -3,6 +3,8 @@
 // kept beside a script ("NAME.session") that says where in a session the script began.
 #pragma once
 
+#include <vexlo/vexlo.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,7 +13,7 @@
 
 enum : int64_t {
   // Bytes of script lines a session keeps: a click a second for a day is under 2 MB.
-  VEXLO_SESSION_LIMIT = 16 * 1024 * 1024
+  VEXLO_SESSION_LIMIT = VEXLO_SESSION_EVENTS_MAX
 };
 
 struct vexlo_session_record {

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/output_file.h"
+#include "platform/user_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // Writes the top-left width x height region of the surface (clipped to it) as an 8-bit PNG: with
 // a palette when it has at most 256 colours, else RGB.
 // Returns false, with the reason ("No space left on device") in *error when given, if the file
-// cannot be written. The file is written as an output file (platform/output_file.h): a failed
+// cannot be written. The file is written as an output file (platform/user_file.h): a failed
 // write leaves the path as it was.
 bool png_write(const std::string& path, const Surface& surface, int width, int height,
                std::string* error = nullptr);

@@ -16,9 +16,11 @@
 #include "platform/message_text.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
-#include "platform/whole_file.h"
 
 namespace {
+
+// A frame's PNG file is some kilobytes; one past this is not the frame this run wrote.
+constexpr size_t FRAME_BYTES_MAX = size_t{64} * 1024 * 1024;
 
 std::string reason() {
   return std::strerror(errno);
@@ -48,20 +50,13 @@ bool check_outputs_apart(const RunOptions& options, std::string* error) {
   return true;
 }
 
-// The script as the kit's playback will take it: a regular file that can be read. Opened without
-// blocking, as a FIFO with no writer would wait for ever.
+// The script as the kit's playback will take it: a regular file that can be read.
 bool check_script(const std::string& path, struct stat* info, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const char* why = nullptr;
-  if (fd < 0 || fstat(fd, info) != 0) {
-    why = std::strerror(errno);
-  } else if (S_ISDIR(info->st_mode)) {
-    why = std::strerror(EISDIR);
-  } else if (!S_ISREG(info->st_mode)) {
-    why = "not a regular file";
-  }
+  std::string why;
+  const int fd = user_file_open_regular(path, &why);
+  if (fd >= 0 && fstat(fd, info) != 0) why = reason();
   if (fd >= 0) close(fd);
-  if (why == nullptr) return true;
+  if (why.empty()) return true;
   *error = "cannot read " + escaped_for_message(path) + ": " + why;
   return false;
 }
@@ -167,7 +162,8 @@ void RunFiles::flush_trace() {
 bool RunFiles::write_frame(const std::string& path, const Surface& picture, bool same,
                            std::string* why) {
   if (same && !last_frame_path_.empty() &&
-      (!last_frame_file_.empty() || read_whole_file(last_frame_path_, &last_frame_file_)) &&
+      (!last_frame_file_.empty() || user_file_read(last_frame_path_, FRAME_BYTES_MAX,
+                                                   &last_frame_file_, why) == USER_FILE_READ) &&
       output_write_whole(path, last_frame_file_, why))
     return true;
   if (!png_write(path, picture, VEXLO_CLIENT_WIDTH, VEXLO_CLIENT_HEIGHT, why)) return false;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/output_file.h"
+#include "platform/user_file.h"
 #include "platform/run_options.h"
 #include "platform/run_sink.h"
 

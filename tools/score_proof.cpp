@@ -120,7 +120,7 @@ int verify_scores(const std::string& path, FILE* out, std::string* error) {
   const std::string name = escaped_for_message(path);
   std::string text;
   std::string reason;
-  switch (kept_file_read(path, &text, &reason)) {
+  switch (kept_file_read(path, HALL_OF_FAME_BYTES_MAX, &text, &reason)) {
     case KEPT_FILE_MISSING:
       *error = "cannot read " + name + ": No such file or directory";
       return COMMAND_LINE_EXIT_USAGE;

@@ -23,7 +23,7 @@
 #include "kit/window_sizes.h"
 #include "platform/command_line.h"
 #include "platform/message_text.h"
-#include "platform/output_file.h"
+#include "platform/user_file.h"
 #include "tools/draw_call_line.h"
 
 namespace {

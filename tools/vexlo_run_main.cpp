@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/output_file.h"
+#include "platform/user_file.h"
 #include "platform/run_channel.h"
 #include "platform/run_options.h"
 #include "tools/run_files.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/command_line.h"
-#include "platform/output_file.h"
+#include "platform/user_file.h"
 #include "platform/run_options.h"
 #include "tools/replay_runner.h"
 #include "tools/score_proof.h"

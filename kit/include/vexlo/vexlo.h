@@ -221,6 +221,9 @@ VEXLO_API int vexlo_measure_text(int32_t size, const char* text, int32_t* width,
  * that the whole session can be replayed: `vexlo-run --script FILE` plays a saved session from
  * its start with its start time. Up to 16 MB of script lines are kept, a day of play. */
 
+/* The bytes of script lines the session record keeps at most (16 MB). */
+enum { VEXLO_SESSION_EVENTS_MAX = 16 * 1024 * 1024 };
+
 /* The calendar time the session started with: what vexlo_time answered before the first event
  * (the time a program seeds from), else the time at start-up. 0 before start-up. */
 VEXLO_API int64_t vexlo_session_start_time(void);
@@ -238,6 +241,32 @@ VEXLO_API const char* vexlo_session_note(void);
  * file path + ".session". Both are written whole and renamed into place. Returns 1, or 0 with the
  * reason in the message store and on standard error. */
 VEXLO_API int vexlo_session_save(const char* path);
+
+/* --- the program's own files (its settings, its scores) ---
+ * Read and written by the rules the kit keeps for every file it reads and writes. Only a regular
+ * file is read, opened without blocking, and never more than the caller's limit: a FIFO, a device
+ * or a directory is refused with its reason. A file is written whole beside its target, flushed
+ * to the disk and renamed over it, so that a crash or a full disk leaves the old file or the new
+ * one; it keeps the mode it had (a new one is its owner's alone), and a symbolic link is followed
+ * and kept. A reason is one line (error_size bytes, always terminated). */
+
+/* Reads the regular file at path, at most limit bytes, into memory that room(context, size)
+ * gives: room is called with the file's size, and with a larger size should the file grow while
+ * it is read, keeping what it held; it returns null to give up. *size is the length read.
+ * Returns 1, 0 when no file has that name, or -1 with the reason in error. */
+VEXLO_API int vexlo_file_read(const char* path, int64_t limit,
+                              char* (*room)(void* context, size_t size), void* context,
+                              size_t* size, char* error, size_t error_size);
+/* Writes size bytes as the whole file at path. Returns 1; 2 when the file has other names (hard
+ * links), which keep the earlier contents, as error says; or 0 with the reason in error, the
+ * file left as it was. */
+VEXLO_API int vexlo_file_write(const char* path, const char* bytes, size_t size, char* error,
+                               size_t error_size);
+/* Takes the lock on the directory that holds path, waiting while another program holds it, and
+ * removes what killed writers left there. Returns the lock, which vexlo_file_unlock releases (so
+ * does the program's end), or -1 with the reason in error. */
+VEXLO_API int vexlo_file_lock(const char* path, char* error, size_t error_size);
+VEXLO_API void vexlo_file_unlock(int lock);
 
 /* --- drawing into the picture (shown after the next event's first message) ---
  * Width 0 fills a triangle, rectangle or oval; a width w > 0 draws its outline w pixels wide.
