@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/message_text.h"
@@ -689,23 +690,50 @@ bool random_letters(const char* text, size_t count) {
   return text[count] == '\0';
 }
 
-// A temporary of this module (".vexlo-" and its random letters), or one of the name the game's
-// earlier versions wrote base through ("scores.XXXXXX").
-bool is_leftover_name(const char* name, const std::string& base) {
-  const size_t prefix = sizeof TEMP_PREFIX - 1;
-  if (std::strncmp(name, TEMP_PREFIX, prefix) == 0)
-    return random_letters(name + prefix, TEMP_RANDOM_SIZE);
-  return !base.empty() && std::strncmp(name, base.c_str(), base.size()) == 0 &&
-         name[base.size()] == '.' && random_letters(name + base.size() + 1, OLD_TEMP_RANDOM_SIZE);
+// Whether six letters look drawn at random as mkostemp draws them, not a word or a number the
+// player chose ("scores.backup", "scores.202612"): a mix of kinds of letter.
+bool mixed_letters(const char* text, size_t count) {
+  int lower = 0;
+  int upper = 0;
+  int digits = 0;
+  for (size_t i = 0; i < count; ++i) {
+    lower += text[i] >= 'a' && text[i] <= 'z';
+    upper += text[i] >= 'A' && text[i] <= 'Z';
+    digits += text[i] >= '0' && text[i] <= '9';
+  }
+  return (lower > 0) + (upper > 0) + (digits > 0) >= 2;
 }
 
-// Removes a regular file that nobody holds the lock of, while the name is still that file.
-void remove_if_unheld(int dir_fd, const char* name) {
+enum LeftoverKind { NOT_LEFTOVER, OWN_TEMPORARY, OLD_TEMPORARY };
+
+// A temporary of this module (".vexlo-" and its random letters), or one of the name the game's
+// earlier versions wrote base through ("scores.XXXXXX").
+LeftoverKind leftover_kind(const char* name, const std::string& base) {
+  const size_t prefix = sizeof TEMP_PREFIX - 1;
+  if (std::strncmp(name, TEMP_PREFIX, prefix) == 0) {
+    return random_letters(name + prefix, TEMP_RANDOM_SIZE) ? OWN_TEMPORARY : NOT_LEFTOVER;
+  }
+  if (base.empty() || std::strncmp(name, base.c_str(), base.size()) != 0 ||
+      name[base.size()] != '.') {
+    return NOT_LEFTOVER;
+  }
+  const char* letters = name + base.size() + 1;
+  return random_letters(letters, OLD_TEMP_RANDOM_SIZE) &&
+                 mixed_letters(letters, OLD_TEMP_RANDOM_SIZE)
+             ? OLD_TEMPORARY
+             : NOT_LEFTOVER;
+}
+
+// Removes a regular file that nobody holds the lock of, while the name is still that file. An old
+// temporary also has the mode its writer gave it (0600), as a copy the player made seldom has.
+void remove_if_unheld(int dir_fd, const char* name, LeftoverKind kind) {
   const int fd = openat(dir_fd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened;
   struct stat named;
-  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+      (kind != OLD_TEMPORARY || (opened.st_mode & 07777) == 0600) &&
+      flock(fd, LOCK_EX | LOCK_NB) == 0 &&
       fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
       named.st_ino == opened.st_ino) {
     unlinkat(dir_fd, name, 0);
@@ -726,10 +754,11 @@ void user_file_remove_leftovers(const std::string& path) {
     close(dir_fd);
     return;
   }
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, LeftoverKind>> found;
   while (const struct dirent* entry = readdir(dir)) {
-    if (is_leftover_name(entry->d_name, base)) names.emplace_back(entry->d_name);
+    const LeftoverKind kind = leftover_kind(entry->d_name, base);
+    if (kind != NOT_LEFTOVER) found.emplace_back(entry->d_name, kind);
   }
-  for (const std::string& name : names) remove_if_unheld(dirfd(dir), name.c_str());
+  for (const auto& [name, kind] : found) remove_if_unheld(dirfd(dir), name.c_str(), kind);
   closedir(dir);
 }

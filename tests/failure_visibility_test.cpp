@@ -193,9 +193,10 @@ TEST(RunMenuLogging, SwitchedOnShowsTheHiddenTextWindowWithTheLogLines) {
 
 struct KeptFailure {
   const char* what;
-  bool scores;          // the file is the hall of fame's (else the settings')
-  const char* content;  // nullptr: a directory stands where the file should be
-  const char* message;  // %s is the file's path
+  bool scores;            // the file is the hall of fame's (else the settings')
+  const char* content;    // nullptr: a directory stands where the file should be
+  const char* message;    // %s is the file's path
+  off_t sparse_size = 0;  // with no content: a sparse file of this size instead
 };
 
 const KeptFailure KEPT_FAILURES[] = {
@@ -207,6 +208,10 @@ const KeptFailure KEPT_FAILURES[] = {
      "session\n"},
     {"UnreadableHighScores", true, nullptr,
      "Cannot read the high scores %s: Is a directory; scores are not kept this session\n"},
+    {"HighScoresLargerThanTenEntriesAtTheCap", true, nullptr,
+     "Cannot read the high scores %s: larger than the 168493056 bytes it may hold; scores are not "
+     "kept this session\n",
+     off_t{4} << 30},
     {"UnreadableSettings", false, nullptr,
      "Cannot read the settings %s: Is a directory; the game starts with its own\n"},
     {"SettingsLineThatCannotBeRead", false, "night = on\ndifficulty = brutal\n",
@@ -223,7 +228,10 @@ class KeptFailureShown : public TempDir, public ::testing::WithParamInterface<Ke
 TEST_P(KeptFailureShown, IsInTheTextWindowPictureOnce) {
   const KeptFailure& c = GetParam();
   const fs::path file = dir / (c.scores ? "scores" : "settings");
-  if (c.content == nullptr) {
+  if (c.sparse_size > 0) {
+    write_text(file, "");
+    fs::resize_file(file, static_cast<uintmax_t>(c.sparse_size));
+  } else if (c.content == nullptr) {
     fs::create_directory(file);
   } else {
     write_text(file, c.content);
