@@ -112,21 +112,37 @@ int vexlo_message(const char* format, ...) {
   return count;
 }
 
-void vexlo_report(const char* reason, const char* format, ...) {
+namespace {
+
+__attribute__((format(printf, 3, 0))) void report(bool show, const char* reason, const char* format,
+                                                  va_list args) {
   char line[VEXLO_FORMAT_BUFFER];
-  va_list args;
-  va_start(args, format);
   int length = format_message(line, format, args);
-  va_end(args);
   vexlo_message("%s", line);
   // A program may keep the text window hidden; a failure still has to reach the window's user.
-  vexlo_set_text_window_visible(1);
+  if (show) vexlo_set_text_window_visible(1);
   if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
   if (reason != nullptr) {
     std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, line, reason);
   } else {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line);
   }
+}
+
+}  // namespace
+
+void vexlo_report(const char* reason, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  report(true, reason, format, args);
+  va_end(args);
+}
+
+void vexlo_report_unshown(const char* reason, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  report(false, reason, format, args);
+  va_end(args);
 }
 
 int vexlo_report_failure(const char* format, ...) {

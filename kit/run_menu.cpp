@@ -27,11 +27,19 @@ const PlatformMenuItem RUN_MENU_ITEMS[] = {
     {"UPDATES: see the README", VEXLO_CMD_GRAYED, false, false, true},
 };
 
+// The Sound item once the sound output has turned out not to be there.
+const char* const SOUND_WITHOUT_OUTPUT = "&Sound (no output)\tCtrl+S";
+
 bool windows_exist() {
   return vexlo_state.window_system != nullptr && vexlo_state.started;
 }
 
 }  // namespace
+
+void vexlo_run_menu_sound_without_output() {
+  if (windows_exist())
+    vexlo_state.window_system->set_menu_item_text(VEXLO_CMD_SOUND, SOUND_WITHOUT_OUTPUT);
+}
 
 const PlatformMenuItem* vexlo_run_menu_items(int32_t* count) {
   *count = static_cast<int32_t>(sizeof RUN_MENU_ITEMS / sizeof RUN_MENU_ITEMS[0]);

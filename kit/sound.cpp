@@ -68,16 +68,24 @@ void open_device() {
   }
 }
 
+// Once the device has turned out to have no output: said once, on standard error too, and by
+// the Run menu's Sound item, which is where a player looks for it (the text window stays hidden).
+void check_device() {
+  vexlo_state_record& s = vexlo_state;
+  std::string reason;
+  if (s.sound_device == nullptr || !s.sound_device->take_failure(&reason)) return;
+  s.sound_device_failed = true;
+  vexlo_report_unshown(nullptr, "No sound: %s; playing silent.\n", reason.c_str());
+  vexlo_run_menu_sound_without_output();
+}
+
 void start(const SoundParams& params) {
   vexlo_state_record& s = vexlo_state;
   if (s.sound_on == 0) return;
   if (s.hooks.sound != nullptr) s.hooks.sound(s.hooks.context, params);
   if (s.sound_device == nullptr) return;
   s.sound_device->play(params);
-  std::string reason;
-  if (s.sound_device->take_failure(&reason)) {
-    vexlo_message("No sound: %s; playing silent.\n", reason.c_str());
-  }
+  check_device();
 }
 
 }  // namespace
@@ -132,6 +140,14 @@ int vexlo_set_sound(int32_t on) {
 
 int vexlo_sound_on() {
   return vexlo_state.sound_on != 0 ? 1 : 0;
+}
+
+int vexlo_sound_playing() {
+  const vexlo_state_record& s = vexlo_state;
+  if (s.sound_on == 0) return 0;
+  if (s.hooks.sound != nullptr) return 1;
+  check_device();
+  return s.sound_device != nullptr && !s.sound_device_failed ? 1 : 0;
 }
 
 void vexlo_sound_windows_opened() {

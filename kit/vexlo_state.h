@@ -121,6 +121,7 @@ struct vexlo_state_record {
   int32_t sound_on = 1;
   std::unique_ptr<SoundDevice> sound_device;  // opened while sound is on with real windows
   bool sound_device_wanted = false;           // the real windows are open: a device may be opened
+  bool sound_device_failed = false;           // the device turned out to have no output
 
   // What the program opted into beyond the classic events (kit/input.cpp).
   vexlo_input_record input;
@@ -147,6 +148,9 @@ int vexlo_vformat(char* buffer, const char* format, va_list args)
 // (kit/messages.cpp).
 void vexlo_report(const char* reason, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// The same without showing the text window, for a failure that shows itself elsewhere.
+void vexlo_report_unshown(const char* reason, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // Whether text of the face can be drawn; the first time no font can be loaded, the kit says so
 // once (kit/draw.cpp).
@@ -157,6 +161,8 @@ bool vexlo_font_ready(FontFace face);
 void vexlo_sound_windows_opened();
 // The Run menu's Sound command (kit/sound.cpp).
 void vexlo_sound_toggle();
+// The Run menu's Sound item says that there is no sound output (kit/run_menu.cpp).
+void vexlo_run_menu_sound_without_output();
 
 // Handlers of the platform's messages (kit/windows.cpp), also the dispatch target.
 void vexlo_dispatch_message(int32_t window, int32_t kind, int32_t a, int32_t b, int32_t c = 0);

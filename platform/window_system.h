@@ -50,6 +50,9 @@ class WindowSystem {
   // Shows or hides the text window; returns true if it was visible before.
   virtual bool set_text_window_visible(bool visible) = 0;
   virtual void check_menu_item(int32_t id, bool checked) = 0;
+  // Gives the item another text, in the form of PlatformMenuItem's (its accelerator after a tab
+  // stays as it was shown). A backend that cannot keeps the first text.
+  virtual void set_menu_item_text(int32_t /*id*/, const char* /*text*/) {}
   // Starts a repeating timer on the graphics window.
   virtual void start_timer(int32_t id, int32_t period_ms) = 0;
   // Whether the next wait can use a tick (the animation runs, a frame or a scripted event is due,

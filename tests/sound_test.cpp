@@ -6,6 +6,7 @@
 #include <vexlo/vexlo_host.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "kit/run_device.h"
 #include "kit/vexlo_state.h"
+#include "platform/sim/sim_window_system.h"
 #include "platform/sound_device.h"
 #include "platform/sound_mixer.h"
 #include "platform/sound_synth.h"
@@ -301,18 +303,54 @@ struct FailedDevice final : SoundDevice {
   }
 };
 
+std::string sound_item_text(const SimWindowSystem& sim) {
+  for (const PlatformMenuItem& item : sim.menu_items()) {
+    if (item.id == VEXLO_CMD_SOUND) return item.text;
+  }
+  return "";
+}
+
+// Told where the player looks: once in the text window (left hidden), once on standard error, and
+// in the Run menu's Sound item; a program can ask.
 TEST(SoundDevice, MissingOutputIsReportedOnceAndNothingFails) {
   KitSession session;
+  vexlo_set_text_window_visible(0);
   auto device = std::make_unique<FailedDevice>();
   FailedDevice* seen = device.get();
   vexlo_state.sound_device = std::move(device);
+  EXPECT_EQ(sound_item_text(session.sim()), "&Sound\tCtrl+S");
   const std::vector<std::string> before = stored_messages();
+  ::testing::internal::CaptureStderr();
   for (int i = 0; i < 30; ++i) EXPECT_EQ(vexlo_play_tone(VEXLO_SINE, 440, 10, 50), 1);
+  EXPECT_EQ(vexlo_sound_playing(), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
   std::vector<std::string> after = stored_messages();
   after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size()));
   EXPECT_EQ(after, std::vector<std::string>{
                        "No sound: no sound output could be opened; playing silent.\n"});
+  EXPECT_EQ(err, std::string(program_invocation_short_name) +
+                     ": No sound: no sound output could be opened; playing silent.\n");
+  EXPECT_EQ(sound_item_text(session.sim()), "&Sound (no output)\tCtrl+S");
+  EXPECT_FALSE(session.sim().text_window_visible());
   EXPECT_EQ(seen->played, 30);
+}
+
+struct OpenDevice final : SoundDevice {
+  void play(const SoundParams&) override {}
+  bool take_failure(std::string*) override { return false; }
+};
+
+TEST(SoundDevice, PlayingWhileSoundIsOnAndGoesToAnOutput) {
+  KitSession session;
+  // A headless run without a WAV: nothing hears or keeps the sound.
+  EXPECT_EQ(vexlo_sound_playing(), 0);
+  vexlo_state.sound_device = std::make_unique<OpenDevice>();
+  EXPECT_EQ(vexlo_sound_playing(), 1);
+  vexlo_set_sound(0);
+  EXPECT_EQ(vexlo_sound_playing(), 0);
+  vexlo_set_sound(1);
+  EXPECT_EQ(vexlo_sound_playing(), 1);
+  EXPECT_EQ(sound_item_text(session.sim()), "&Sound\tCtrl+S");
 }
 
 // OpenAL Soft with no back end it knows: what a machine without a sound server gets, here on

@@ -28,6 +28,7 @@ constexpr int32_t NO_CHAR = -1;
 
 struct GtkMenuEntry {
   GtkWidget* item = nullptr;
+  GtkWidget* label = nullptr;  // the text before the accelerator
   int32_t id = 0;
   bool checkable = false;
   bool checked = false;
@@ -44,6 +45,7 @@ struct GtkWindowSystem final : WindowSystem {
   void graphics_client_size(int32_t* width, int32_t* height) override;
   bool set_text_window_visible(bool visible) override;
   void check_menu_item(int32_t id, bool checked) override;
+  void set_menu_item_text(int32_t id, const char* text) override;
   void start_timer(int32_t id, int32_t period_ms) override;
   void set_ticks_wanted(bool wanted) override;
   PlatformMessage next_message() override;
@@ -150,13 +152,19 @@ void on_menu_item_activate(GtkMenuItem*, gpointer data) {
   queue_message(entry->system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_COMMAND, entry->id);
 }
 
-GtkWidget* build_menu_item(const PlatformMenuItem& item) {
+// The label's text: the item's text up to its tab, its mnemonic marked as GTK marks it.
+std::string item_label(const char* text) {
+  const char* tab = std::strchr(text, '\t');
+  return mnemonic_label(text, tab ? static_cast<size_t>(tab - text) : std::strlen(text));
+}
+
+GtkWidget* build_menu_item(const PlatformMenuItem& item, GtkWidget** label_out) {
   if (item.text == nullptr) return gtk_separator_menu_item_new();
   const char* tab = std::strchr(item.text, '\t');
-  const size_t label_length = tab ? static_cast<size_t>(tab - item.text) : std::strlen(item.text);
   GtkWidget* widget = item.checkable ? gtk_check_menu_item_new() : gtk_menu_item_new();
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
-  GtkWidget* label = gtk_label_new_with_mnemonic(mnemonic_label(item.text, label_length).c_str());
+  GtkWidget* label = gtk_label_new_with_mnemonic(item_label(item.text).c_str());
+  *label_out = label;
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
   gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
@@ -753,7 +761,7 @@ void GtkWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
   for (size_t i = 0; i < menu.size(); ++i) {
     const PlatformMenuItem& item = layout.menu_items[i];
     GtkMenuEntry& entry = menu[i];
-    entry.item = build_menu_item(item);
+    entry.item = build_menu_item(item, &entry.label);
     entry.id = item.id;
     entry.checkable = item.text != nullptr && item.checkable;
     entry.checked = item.checked;
@@ -857,6 +865,13 @@ void GtkWindowSystem::check_menu_item(int32_t id, bool checked) {
     if (entry.id != id || !entry.checkable) continue;
     entry.checked = checked;
     set_mark(&entry, checked);
+  }
+}
+
+void GtkWindowSystem::set_menu_item_text(int32_t id, const char* text) {
+  for (GtkMenuEntry& entry : menu) {
+    if (entry.id != id || entry.item == nullptr || entry.label == nullptr) continue;
+    gtk_label_set_text_with_mnemonic(GTK_LABEL(entry.label), item_label(text).c_str());
   }
 }
 

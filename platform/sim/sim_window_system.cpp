@@ -89,6 +89,14 @@ void SimWindowSystem::check_menu_item(int32_t id, bool checked) {
   checks_[id] = checked;
 }
 
+void SimWindowSystem::set_menu_item_text(int32_t id, const char* text) {
+  for (size_t i = 0; i < menu_items_.size(); ++i) {
+    if (menu_items_[i].id != id || menu_items_[i].text == nullptr) continue;
+    menu_texts_[i] = text;
+    menu_items_[i].text = menu_texts_[i].c_str();
+  }
+}
+
 void SimWindowSystem::start_timer(int32_t id, int32_t period_ms) {
   timer_id_ = id;
   timer_period_ms_ = std::max(period_ms, 1);

@@ -21,6 +21,7 @@ class SimWindowSystem : public WindowSystem {
   void graphics_client_size(int32_t* width, int32_t* height) override;
   bool set_text_window_visible(bool visible) override;
   void check_menu_item(int32_t id, bool checked) override;
+  void set_menu_item_text(int32_t id, const char* text) override;
   void start_timer(int32_t id, int32_t period_ms) override;
   PlatformMessage next_message() override;
   void present_picture(const Surface& picture) override;

@@ -1,6 +1,6 @@
 # The game on a real X server where no sound can be had (no sound server to reach, OpenAL Soft
-# kept to the server's output): it starts without waiting, plays its sounds into nothing, says
-# nothing on standard error and ends on Ctrl+Q with status 0.
+# kept to the server's output): it starts without waiting, plays its sounds into nothing, says so
+# in one line on standard error and ends on Ctrl+Q with status 0.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 game="$ZK_BINARY_DIR/app/zanto-korvelim"
@@ -22,9 +22,13 @@ for column in 150 300 450; do
   sleep 0.7
 done
 xdotool key --delay 30 ctrl+s ctrl+s # sound off and on again
+# The output fails beside the game; the next sound after it tells.
+wait_for 20 grep -q 'No sound' "$zk_work/game.err" || fail "no word on standard error of no sound"
 [ -d "/proc/$zk_program_pid" ] || fail "zanto-korvelim ended while playing"
 xdotool key --delay 30 ctrl+q
 zk_wait_exit "$zk_deadline" "zanto-korvelim after Ctrl+Q"
 [ "$zk_status" -eq 0 ] || fail "zanto-korvelim ended with status $zk_status after Ctrl+Q"
-[ -s "$zk_work/game.err" ] && fail "standard error is not empty"
+told=$(cat "$zk_work/game.err")
+[[ "$told" =~ ^zanto-korvelim:\ No\ sound:\ [^$'\n']*\;\ playing\ silent\.$ ]] ||
+  fail "standard error is not the one line of no sound: $told"
 echo "sound without server test passed"

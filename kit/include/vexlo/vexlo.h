@@ -312,6 +312,10 @@ VEXLO_API int vexlo_play_noise(int32_t frequency, int32_t duration, int32_t deca
 VEXLO_API int vexlo_set_sound(int32_t on);
 /* 1 while sound is on, else 0. */
 VEXLO_API int vexlo_sound_on(void);
+/* 1 while sound is on and goes where it is heard (a sound output that is there or still opening)
+ * or recorded (a headless run's WAV); 0 while sound is off or there is no output, which the kit
+ * also says once, on standard error and in the Run menu's Sound item. */
+VEXLO_API int vexlo_sound_playing(void);
 
 /* --- messages and the palette --- */
 
