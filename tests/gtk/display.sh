@@ -7,6 +7,10 @@ zk_work="$(mktemp -d)"
 # The game keeps its hall of fame and settings under these (and the sound server its own
 # configuration): never the home of whoever runs the tests.
 export XDG_DATA_HOME="$zk_work/xdg-data" XDG_CONFIG_HOME="$zk_work/xdg-config"
+# A sound output that is always there and silent (OpenAL Soft's null one): a test machine may have
+# no sound server, and the game would say so on standard error, which the tests read. A test of
+# sound without a server chooses its own.
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 zk_cleanup() {
