@@ -514,3 +514,9 @@ void vexlo_script_close() {
   // The count belongs to the file just closed; the next use starts at the script's first line.
   vexlo_state.periodic_count = 0;
 }
+
+void vexlo_script_finish() {
+  if (vexlo_state.recording || vexlo_state.script_file_writing) write_pending_periodic();
+  vexlo_state.recording = 0;
+  vexlo_script_close();
+}

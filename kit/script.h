@@ -27,6 +27,9 @@ void vexlo_script_toggle_playback();
 void vexlo_script_play_one();
 // Closes the script file if one is open (shutdown, end of script, commands).
 void vexlo_script_close();
+// The program ends at once, its windows gone: a recording is closed as a stop would close it
+// (its last ticks and its companion written), without telling the windows.
+void vexlo_script_finish();
 
 // Opens a script for reading without blocking (a FIFO with no writer would wait for ever) and
 // refuses anything but a regular file. On failure returns null with the reason in *reason

@@ -217,6 +217,8 @@ bool open_chosen_window_system() {
     return false;
   }
   s.window_system = s.owned_window_system.get();
+  // Should the windows end the program at once, the recording is closed first.
+  s.window_system->set_final_hook(&vexlo_script_finish);
   // Only the kit reads the picture of windows it opened itself, and it settles it first.
   vexlo_set_redraw_cache(true);
   if (row->kind == VEXLO_HOST_SIMULATED_WINDOWS) static_cast<RunDevice*>(s.window_system)->attach();

@@ -84,6 +84,12 @@ class WindowSystem {
   }
   // Messages queued and not yet taken.
   size_t queued() const { return pump_.queue.size(); }
+  // Called by a backend that must end the process at once, without returning to the kit (its
+  // display went away), just before it does: the kit closes what it is writing.
+  void set_final_hook(void (*hook)()) { final_hook_ = hook; }
+  void run_final_hook() {
+    if (final_hook_ != nullptr) final_hook_();
+  }
 
   // Copies the whole picture to the graphics window's client area at (0, 0).
   virtual void present_picture(const Surface& picture) = 0;
@@ -107,4 +113,7 @@ class WindowSystem {
   // What the backend feeds: it posts into it and marks paints and ticks pending; its
   // next_message takes from it through message_pump_next.
   MessagePump pump_;
+
+ private:
+  void (*final_hook_)() = nullptr;
 };

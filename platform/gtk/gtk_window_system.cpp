@@ -1,6 +1,7 @@
 // The real window system: two GTK 3 windows whose signals become platform messages in the pump.
 #include "platform/gtk/gtk_window_system.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
 #include <X11/Xlib.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #endif
 
@@ -102,6 +104,9 @@ struct GtkWindowSystem final : WindowSystem {
 
   std::vector<GtkMenuEntry> menu;
 };
+
+// The window system open now: the one the signals and a lost display end.
+GtkWindowSystem* open_system = nullptr;
 
 void queue_message(GtkWindowSystem* system, int32_t window, int32_t kind, int32_t a = 0,
                    int32_t b = 0, int32_t c = 0) {
@@ -707,6 +712,7 @@ void copy_into(cairo_surface_t* target, const Surface& source) {
 }
 
 GtkWindowSystem::~GtkWindowSystem() {
+  if (open_system == this) open_system = nullptr;
   if (timer_source != 0) g_source_remove(timer_source);
   for (GtkWidget* window : {graphics_window, text_window}) {
     if (window == nullptr) continue;
@@ -1006,13 +1012,58 @@ std::string display_failure_reason() {
   return reason;
 }
 
+// --- the end asked for from outside: SIGTERM, SIGHUP, SIGINT ---
+// The program ends as after a close of its window (a recording closed, its companion written, a
+// kept file finished), then by the signal that asked, as its sender expects. The handler only
+// posts the close, from GLib's loop: nothing is written from a signal handler.
+const int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+int ending_signal = 0;
+
+void end_by_signal() {
+  std::fflush(nullptr);
+  std::signal(ending_signal, SIG_DFL);
+  raise(ending_signal);
+}
+
+gboolean on_end_signal(gpointer data) {
+  if (ending_signal == 0) {
+    ending_signal = GPOINTER_TO_INT(data);
+    std::atexit(end_by_signal);
+  }
+  // Without windows there is nothing to close: the signal ends the program as by default.
+  if (open_system == nullptr) end_by_signal();
+  open_system->post_quit();
+  // Once this source goes, GLib gives the signal back its default: a second one ends at once.
+  return G_SOURCE_REMOVE;
+}
+
+// Only signals left at their default are taken: one the caller ignores (a job started in the
+// background by a shell without job control ignores SIGINT) stays ignored, one it handles its own.
+void take_end_signals() {
+  for (const int signal_number : END_SIGNALS) {
+    struct sigaction current;
+    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+        (current.sa_flags & SA_SIGINFO) != 0) {
+      continue;
+    }
+    g_unix_signal_add(signal_number, on_end_signal, GINT_TO_POINTER(signal_number));
+  }
+}
+
 #ifdef GDK_WINDOWING_X11
-// The X server went away (killed, or the connection cut): no window can come back, so the game
-// ends as GDK would end it, with status 1, but says so in one line the player can read.
+// The X server went away (killed, or the connection cut): no window can come back and the loop
+// cannot run again, so the game ends here as GDK would end it, with status 1, but says so in one
+// line the player can read, and the kit first closes what it is writing (a recording and its
+// companion). Should that meet the dead display again, the end comes at once.
 int on_lost_display(Display* display) {
-  std::fprintf(stderr, "%s: lost the connection to the display %s\n", program_invocation_short_name,
-               DisplayString(display));
-  std::fflush(stderr);
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    std::fprintf(stderr, "%s: lost the connection to the display %s\n",
+                 program_invocation_short_name, DisplayString(display));
+    std::fflush(stderr);
+    if (open_system != nullptr) open_system->run_final_hook();
+  }
   _exit(1);
 }
 #endif
@@ -1030,5 +1081,10 @@ std::unique_ptr<WindowSystem> gtk_window_system_open(int* argc, char*** argv, st
   // Set after GDK's own, which it replaces.
   if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(&on_lost_display);
 #endif
-  return std::make_unique<GtkWindowSystem>();
+  auto system = std::make_unique<GtkWindowSystem>();
+  open_system = system.get();
+  static bool signals_taken = false;
+  if (!signals_taken) take_end_signals();
+  signals_taken = true;
+  return system;
 }
