@@ -11,15 +11,16 @@ libpng-dev libopenal-dev fonts-dejavu-core fonts-liberation"
 # (never linked into the game); the installed files are checked by their validators. Noto's faces
 # become the system's default sans-serif and monospace faces (as a browser's dependencies make them
 # on many desktops), so that the whole suite shows the pictures do not depend on those defaults;
-# fc-match checks them.
+# fc-match checks them. netpbm decodes PNG files, so that tests compare pictures by their pixels,
+# not by the bytes one libpng and zlib happen to write.
 ZK_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox \
 clang libclang-rt-14-dev faketime man-db libcairo2-dev desktop-file-utils appstream groff-base \
-fontconfig fonts-noto-core fonts-noto-mono x11-xkb-utils xkb-data"
+fontconfig fonts-noto-core fonts-noto-mono x11-xkb-utils xkb-data netpbm"
 
 # To build the Debian packages (scripts/package): debian/control's Build-Depends beyond the play
 # set (pkgconf is what pkg-config is on Debian 12), the builder, lintian, and autopkgtest with what
 # debian/tests/control asks for.
-ZK_PACKAGE_PACKAGES="debhelper dpkg-dev pkgconf lintian autopkgtest xvfb xauth x11-utils"
+ZK_PACKAGE_PACKAGES="debhelper dpkg-dev pkgconf lintian autopkgtest xvfb xauth x11-utils netpbm"
 
 # To build the web page (scripts/web): Debian's Emscripten, and dpkg-dev to unpack FreeType's
 # source; the browser tests drive Debian's Chromium through puppeteer-core from npm.

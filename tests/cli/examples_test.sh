@@ -7,11 +7,11 @@
 run="${ZK_BINARY_DIR:?}/tools/vexlo-run"
 examples="${ZK_SOURCE_DIR:?}/examples"
 
-# same_picture ACTUAL EXPECTED: byte for byte (the kit writes its PNG files the same way each time).
+# same_picture ACTUAL EXPECTED: pixel for pixel.
 same_picture() {
   if [ "${ZK_RECORD_EXAMPLES:-0}" = 1 ]; then
     cp "$1" "$2"
-  elif ! cmp -s "$1" "$2"; then
+  elif ! same_pixels "$1" "$2"; then
     fail "$(basename "$2"): the replay ends on another picture"
   fi
 }

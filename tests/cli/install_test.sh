@@ -119,7 +119,7 @@ while IFS='|' read -r name pattern; do
   # The last event that drew: the quit that ends the run draws nothing.
   awk '/^# event [0-9]+ QUIT /{exit} /^# event /{n=0} {line[++n] = $0} END{for (i = 1; i <= n; ++i) print line[i]}' "$trace" >"$work/$name.last"
   grep -qE "$pattern" "$work/$name.last" || fail "screenshot $name: last pass has no line matching $pattern"
-  cmp -s "$work/$name.png" "$build/data/screenshots/$name.png" ||
+  same_pixels "$work/$name.png" "$build/data/screenshots/$name.png" ||
     fail "screenshot $name: the built one differs from a replay"
 done <<'TABLE'
 title|^text 3 -140 0 20 "Z"$

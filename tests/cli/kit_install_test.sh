@@ -88,7 +88,7 @@ replays() {
   rm -f "$work/replayed.png"
   env "$@" "$run" --script "$script" --png "$work/replayed.png" -- "$program" >/dev/null 2>&1 ||
     fail "$(basename "$program"): replay failed"
-  cmp -s "$work/replayed.png" "$expected" ||
+  same_pixels "$work/replayed.png" "$expected" ||
     fail "$(basename "$program"): the replay does not end on $(basename "$expected")"
 }
 

@@ -76,7 +76,7 @@ for row in "${rows[@]}"; do
   fi
   [ "$(cat "$work/err.txt")" = "${want_err%$'\n'}" ] ||
     fail "$what: standard error '$(cat "$work/err.txt")', expected '${want_err%$'\n'}'"
-  if cmp -s "$work/out$n.png" "$work/blank.png"; then text_drawn=no; else text_drawn=yes; fi
+  if same_pixels "$work/out$n.png" "$work/blank.png"; then text_drawn=no; else text_drawn=yes; fi
   [ "$text_drawn" = "$drawn" ] || fail "$what: text drawn: $text_drawn, expected $drawn"
 done
 

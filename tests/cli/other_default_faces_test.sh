@@ -68,7 +68,7 @@ for run in system other; do
     --text-png="$work/$run.text.png" >"$work/$run.out" 2>"$work/$run.err" ||
     fail "zanto-replay ($run defaults): $(cat "$work/$run.err")"
 done
-cmp -s "$work/system.png" "$work/other.png" || fail "the picture differs under other default faces"
-cmp -s "$work/system.text.png" "$work/other.text.png" ||
+same_pixels "$work/system.png" "$work/other.png" || fail "the picture differs under other default faces"
+same_pixels "$work/system.text.png" "$work/other.text.png" ||
   fail "the text window differs under other default faces"
 echo "other default faces test passed"

@@ -23,10 +23,12 @@ if [ -x "$game" ]; then
   (cd "$work/run" && "$run" --time 4242 --script "$script" --trace trace.txt --png final.png \
     --text-png text.png --frames frames -- "$game") || status=$?
   [ "$status" -eq 0 ] || fail "vexlo-run on the game: exit $status"
-  for f in trace.txt final.png text.png; do
-    cmp -s "$work/replay/$f" "$work/run/$f" || fail "the game's $f differs from zanto-replay's"
+  cmp -s "$work/replay/trace.txt" "$work/run/trace.txt" ||
+    fail "the game's trace.txt differs from zanto-replay's"
+  for f in final.png text.png; do
+    same_pixels "$work/replay/$f" "$work/run/$f" || fail "the game's $f differs from zanto-replay's"
   done
-  diff -rq "$work/replay/frames" "$work/run/frames" >/dev/null ||
+  same_frames "$work/replay/frames" "$work/run/frames" ||
     fail "the game's frames differ from zanto-replay's"
   [ "$(ls "$work/run/frames" | wc -l)" -gt 100 ] || fail "too few frames from vexlo-run"
 fi

@@ -41,19 +41,19 @@ awk '/^# event 99 /,0' "$run_dir/trace.txt" | grep -q '^text ' ||
 
 # Re-drawing the whole trace gives the same picture: nothing but the drawing calls made it.
 if "$draw" --png "$work/redrawn.png" "$run_dir/trace.txt" >/dev/null; then
-  cmp -s "$work/redrawn.png" "$run_dir/final.png" || fail "vexlo-draw of the trace differs from --png"
+  same_pixels "$work/redrawn.png" "$run_dir/final.png" || fail "vexlo-draw of the trace differs from --png"
 else
   fail "vexlo-draw could not re-draw the trace"
 fi
 # The last frame is the picture after the last scripted event; the final one adds the quit's pass.
 awk '/^# event 104 /{exit} {print}' "$run_dir/trace.txt" >"$work/upto103.txt"
 "$draw" --png "$work/frame103.png" "$work/upto103.txt" >/dev/null &&
-  cmp -s "$work/frame103.png" "$run_dir/frames/event-000103.png" ||
+  same_pixels "$work/frame103.png" "$run_dir/frames/event-000103.png" ||
   fail "frame 103 is not the picture after event 103"
 
 # The same calendar time gives the same run.
 (cd "$run_dir" && "$replay" --time 1234 --script "$script" --png again.png)
-cmp -s "$run_dir/final.png" "$run_dir/again.png" || fail "same --time gave a different picture"
+same_pixels "$run_dir/final.png" "$run_dir/again.png" || fail "same --time gave a different picture"
 
 # Without a script only ticks arrive: --max-events ends the run, with a quit as the next event.
 "$replay" --max-events 50 --trace "$work/ticks.txt"
