@@ -125,7 +125,11 @@ Settings settings_from_text(const std::string& text, std::vector<std::string>* u
     int32_t value = 0;
     if (parse_value(*key, trimmed(content.substr(equals + 1)), &value)) {
       settings.*(key->field) = value;
-    } else if (problems != nullptr) {
+      continue;
+    }
+    // Perhaps a later version's value: kept too, for as long as the initial value stands in.
+    if (unknown != nullptr) unknown->push_back(line);
+    if (problems != nullptr) {
       problems->push_back("line " + std::to_string(line_number) + ": " + content);
     }
   }
@@ -133,12 +137,30 @@ Settings settings_from_text(const std::string& text, std::vector<std::string>* u
 }
 
 std::string settings_to_text(const Settings& settings, const std::vector<std::string>& unknown) {
+  const Settings initial;
+  std::vector<const SettingKey*> keys_of(unknown.size(), nullptr);
+  for (size_t i = 0; i < unknown.size(); ++i) {
+    const std::string content = trimmed(unknown[i]);
+    const size_t equals = content.find('=');
+    if (equals != std::string::npos) keys_of[i] = find_key(trimmed(content.substr(0, equals)));
+  }
   std::string text = FILE_HEADER;
   text += '\n';
   for (const SettingKey& key : SETTING_KEYS) {
-    text += std::string(key.name) + " = " + value_text(key, settings.*(key.field), false) + "\n";
+    const int32_t value = settings.*(key.field);
+    bool kept = false;
+    // A value this version could not read stays while the initial value stands in for it; a
+    // value chosen since replaces it.
+    for (size_t i = 0; i < unknown.size(); ++i) {
+      if (keys_of[i] != &key || value != initial.*(key.field)) continue;
+      text += unknown[i] + "\n";
+      kept = true;
+    }
+    if (!kept) text += std::string(key.name) + " = " + value_text(key, value, false) + "\n";
   }
-  for (const std::string& line : unknown) text += line + "\n";
+  for (size_t i = 0; i < unknown.size(); ++i) {
+    if (keys_of[i] == nullptr) text += unknown[i] + "\n";
+  }
   return text;
 }
 

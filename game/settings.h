@@ -46,11 +46,14 @@ const SettingKey* setting_keys(int32_t* count);
 const char* settings_difficulty_word(int32_t building_count);
 
 // The settings read from a file's text. Unknown keys (of a later version, or another tool) are
-// kept in *unknown, line by line, so that writing the file back loses nothing. A line that cannot
-// be read leaves its key at its initial value and is said in *problems.
+// kept in *unknown, line by line, so that writing the file back loses nothing. A line whose value
+// cannot be read leaves its key at its initial value, is said in *problems and is kept in
+// *unknown too (a later version's value, perhaps).
 Settings settings_from_text(const std::string& text, std::vector<std::string>* unknown,
                             std::vector<std::string>* problems);
-// The file: a comment line, every key in table order, then the unknown lines as they were.
+// The file: a comment line, every key in table order, then the lines of unknown keys as they
+// were. A kept line of a known key stands in its key's place while the key has its initial value
+// (the one used in place of the value that could not be read); any other value replaces it.
 std::string settings_to_text(const Settings& settings, const std::vector<std::string>& unknown);
 
 // The one-line form ("difficulty=hard night=on ..."); false when the line is not one.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -90,7 +91,9 @@ TEST(SettingsText, ABadValueLeavesItsKeyAtTheInitialValueAndIsSaid) {
   EXPECT_EQ(problems,
             (std::vector<std::string>{"line 4: difficulty = impossible",
                                       "line 5: truck-colour = 24", "line 7: lit-windows = yes"}));
-  EXPECT_TRUE(unknown.empty());
+  EXPECT_EQ(unknown, (std::vector<std::string>{"difficulty = impossible", "truck-colour = 24",
+                                               "lit-windows = yes"}))
+      << "perhaps a later version's values: kept for writing back";
 }
 
 TEST(SettingsNote, ReadsBackAndIgnoresKeysItDoesNotKnow) {
@@ -189,6 +192,76 @@ TEST_F(SettingsRun, ASettingChangedInTheGameIsWrittenAndOtherKeysSurvive) {
   run(PLAY_GAME, settings.string());
   EXPECT_EQ(game_record().night, 1);
   EXPECT_EQ(game_record().truck_colour, 20);
+}
+
+// A kept file with values or keys this version does not know, then a change in the game: what
+// the rewritten file holds.
+struct KeptValueCase {
+  const char* what;
+  const char* file;
+  const char* changes;            // script lines after PLAY_GAME
+  std::vector<std::string> kept;  // lines the rewritten file holds
+  std::vector<std::string> gone;  // lines it no longer holds
+  int32_t building_count;         // what the game used meanwhile
+  int32_t truck_colour;
+};
+
+TEST_F(SettingsRun, ValuesAndKeysOfALaterVersionSurviveAChangeOfAnotherSetting) {
+  const std::string chosen = std::string("truck-colour = ") + vexlo_colour_name(20);
+  const KeptValueCase cases[] = {
+      {"a later difficulty",
+       "difficulty = expert\n",
+       NIGHT_AND_NEXT_TRUCK_COLOUR,
+       {"difficulty = expert", "night = on", chosen},
+       {"difficulty = easy"},
+       100,
+       20},
+      {"a later colour",
+       "truck-colour = 30\nnight = off\n",
+       "VEXLO_MOUSE(98, 233);\nVEXLO_MOUSE(98, 184);\n",
+       {"truck-colour = 30", "night = on"},
+       {"truck-colour = forest green"},
+       100,
+       19},
+      {"both, with spaces and an unknown key",
+       "  difficulty=expert \ntruck-colour = 30\nvolume = 7\n",
+       "VEXLO_MOUSE(98, 233);\nVEXLO_MOUSE(98, 184);\n",
+       {"  difficulty=expert ", "truck-colour = 30", "volume = 7", "night = on"},
+       {"difficulty = easy", "truck-colour = forest green"},
+       100,
+       19},
+      {"a later colour replaced by one chosen in the game",
+       "truck-colour = 30\n",
+       NIGHT_AND_NEXT_TRUCK_COLOUR,
+       {chosen, "night = on"},
+       {"truck-colour = 30"},
+       100,
+       20},
+  };
+  for (const KeptValueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path settings = dir / "settings";
+    write_text(settings, c.file);
+    run(std::string(PLAY_GAME) + c.changes, settings.string());
+    EXPECT_EQ(game_record().building_count, c.building_count);
+    EXPECT_EQ(game_record().truck_colour, c.truck_colour);
+    std::vector<std::string> lines;
+    std::istringstream text(read_text(settings));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    for (const std::string& line : c.kept) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n"
+                                                                 << read_text(settings);
+    }
+    for (const std::string& line : c.gone) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << line << "\n"
+                                                                 << read_text(settings);
+    }
+    // Read again, the file gives what the game used and keeps the later values once more.
+    std::vector<std::string> unknown;
+    Settings again = settings_from_text(read_text(settings), &unknown, nullptr);
+    EXPECT_EQ(settings_to_text(again, unknown), read_text(settings));
+    game_keeping() = GameKeeping();
+  }
 }
 
 TEST_F(SettingsRun, ReducedFlashingOnceAskedForIsKeptUntilTheFileTurnsItOff) {
