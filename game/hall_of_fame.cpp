@@ -17,15 +17,29 @@ namespace {
 
 constexpr const char* HEADER = "zanto-korvelim hall of fame ";
 
-// The next line without its newline; false at the end, or for a last line with no newline (a
-// file cut short).
+// The next line without its newline (a CRLF's carriage return too, as an editor may leave it);
+// false at the end, or for a last line with no newline (a file cut short).
 bool next_line(const std::string& text, size_t* position, std::string* line) {
   if (*position >= text.size()) return false;
   const size_t end = text.find('\n', *position);
   if (end == std::string::npos) return false;
-  *line = text.substr(*position, end - *position);
+  const size_t cut = end > *position && text[end - 1] == '\r' ? end - 1 : end;
+  *line = text.substr(*position, cut - *position);
   *position = end + 1;
   return true;
+}
+
+// Where the next line that is exactly "entry" starts at or after position (one of an event
+// line's is never that); the text's end without one.
+size_t next_entry_line(const std::string& text, size_t position) {
+  for (size_t at = position; at < text.size();) {
+    size_t after = at;
+    std::string line;
+    if (!next_line(text, &after, &line)) return text.size();
+    if (line == "entry") return at;
+    at = after;
+  }
+  return text.size();
 }
 
 // "NAME VALUE" with VALUE a whole number and nothing after it.
@@ -84,18 +98,55 @@ bool read_entry(const std::string& text, size_t* position, HallOfFameEntry* entr
   return next_line(text, position, &line) && line == "end";
 }
 
-// A file that is not a table goes out of the way under a name of its own (the player may want
-// it), so that the game can keep a new one; false when even that fails.
-bool set_aside(const std::string& path, int64_t now, std::string* aside) {
+// A name beside path for what is set aside, PATH.damaged-STAMP and then -2, -3, ... when taken:
+// under the directory's lock no other game picks it meanwhile, and no name is used twice.
+bool aside_name(const std::string& path, int64_t now, std::string* aside) {
   const time_t t = static_cast<time_t>(now);
   struct tm parts;
   char stamp[32] = "0";
   if (gmtime_r(&t, &parts) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
-  *aside = path + ".damaged-" + stamp;
-  for (int n = 2; access(aside->c_str(), F_OK) == 0 && n < 100; ++n) {
-    *aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  const std::string base = path + ".damaged-" + stamp;
+  *aside = base;
+  for (int64_t n = 2;; ++n) {
+    if (access(aside->c_str(), F_OK) != 0) return errno == ENOENT;
+    *aside = base + "-" + std::to_string(n);
   }
-  return rename(path.c_str(), aside->c_str()) == 0;
+}
+
+// A file that is not a table goes out of the way under a name of its own (the player may want
+// it), so that the game can keep a new one; false with errno when even that fails.
+bool set_aside(const std::string& path, int64_t now, std::string* aside) {
+  return aside_name(path, now, aside) && rename(path.c_str(), aside->c_str()) == 0;
+}
+
+// Entries that could not be read go out of the way in a table file of their own (the player may
+// mend them), and the file keeps the others.
+HallOfFameOutcome set_entries_aside(const std::string& path, int64_t now,
+                                    const std::vector<HallOfFameEntry>& kept,
+                                    const std::vector<std::string>& damaged) {
+  HallOfFameOutcome outcome;
+  std::string aside;
+  std::string reason;
+  std::string text = HEADER + std::to_string(HALL_OF_FAME_VERSION) + "\n";
+  for (const std::string& part : damaged) text += part;
+  // The entries are safe beside the file before the file is written without them.
+  if (!aside_name(path, now, &aside)) {
+    reason = std::strerror(errno);
+  } else if (kept_file_write(aside, text, &reason)) {
+    kept_file_write(path, hall_of_fame_to_text(kept), &reason);
+  }
+  const std::string count =
+      damaged.size() == 1 ? "an entry" : std::to_string(damaged.size()) + " entries";
+  if (!reason.empty()) {
+    outcome.usable = false;
+    outcome.message = "The high scores " + path + " have " + count +
+                      " damaged that cannot be set aside: " + reason +
+                      "; scores are not kept this session\n";
+    return outcome;
+  }
+  outcome.message = "The high scores " + path + " had " + count + " damaged; kept as " + aside +
+                    ", the other scores stay\n";
+  return outcome;
 }
 
 // Reads the file under whatever lock the caller holds: the table, or why there is none.
@@ -113,8 +164,11 @@ HallOfFameOutcome read_table(const std::string& path, int64_t now,
                       "; scores are not kept this session\n";
     return outcome;
   }
-  switch (hall_of_fame_from_text(text, entries)) {
+  std::vector<std::string> damaged;
+  switch (hall_of_fame_from_text(text, entries, &damaged)) {
     case HALL_OF_FAME_READ:
+      if (!damaged.empty()) outcome = set_entries_aside(path, now, *entries, damaged);
+      if (!outcome.usable) entries->clear();
       return outcome;
     case HALL_OF_FAME_NEWER:
       outcome.usable = false;
@@ -176,8 +230,10 @@ std::string hall_of_fame_to_text(const std::vector<HallOfFameEntry>& entries) {
 }
 
 HallOfFameRead hall_of_fame_from_text(const std::string& text,
-                                      std::vector<HallOfFameEntry>* entries) {
+                                      std::vector<HallOfFameEntry>* entries,
+                                      std::vector<std::string>* damaged) {
   entries->clear();
+  if (damaged != nullptr) damaged->clear();
   size_t position = 0;
   std::string line;
   if (!next_line(text, &position, &line) || line.rfind(HEADER, 0) != 0) {
@@ -189,20 +245,34 @@ HallOfFameRead hall_of_fame_from_text(const std::string& text,
   }
   if (version > HALL_OF_FAME_VERSION) return HALL_OF_FAME_NEWER;
   if (version != HALL_OF_FAME_VERSION) return HALL_OF_FAME_DAMAGED;
+  bool any_damaged = false;
   while (position < text.size()) {
+    // Blank lines between entries and at the end are no part of any.
+    size_t after = position;
+    if (next_line(text, &after, &line) && line.empty()) {
+      position = after;
+      continue;
+    }
+    const size_t start = position;
     HallOfFameEntry entry;
-    if (!next_line(text, &position, &line) || line != "entry" ||
-        !read_entry(text, &position, &entry)) {
-      entries->clear();
-      return HALL_OF_FAME_DAMAGED;
-    }
+    bool good =
+        next_line(text, &position, &line) && line == "entry" && read_entry(text, &position, &entry);
     // Best first, at most ten: anything else was not written by the game.
-    if (entries->size() >= static_cast<size_t>(HALL_OF_FAME_SIZE) ||
-        (!entries->empty() && entries->back().points < entry.points)) {
-      entries->clear();
-      return HALL_OF_FAME_DAMAGED;
+    good = good && entries->size() < static_cast<size_t>(HALL_OF_FAME_SIZE) &&
+           (entries->empty() || entries->back().points >= entry.points);
+    if (good) {
+      entries->push_back(entry);
+      continue;
     }
-    entries->push_back(entry);
+    // Only this entry is lost: the next one starts at the next "entry" line.
+    position = next_entry_line(text, start + 1);
+    any_damaged = true;
+    if (damaged == nullptr) continue;
+    damaged->push_back(text.substr(start, position - start));
+  }
+  if (any_damaged && damaged == nullptr) {
+    entries->clear();
+    return HALL_OF_FAME_DAMAGED;
   }
   return HALL_OF_FAME_READ;
 }

@@ -42,8 +42,13 @@ enum HallOfFameRead {
 };
 
 std::string hall_of_fame_to_text(const std::vector<HallOfFameEntry>& entries);
+// Reads a table; CRLF line ends and blank lines between entries are read as the game's own. An
+// entry that cannot be read (or is out of order, or past the tenth) is left out and its text, as
+// it stands, goes to *damaged: the others are kept. Without damaged, such a table is
+// HALL_OF_FAME_DAMAGED as a whole.
 HallOfFameRead hall_of_fame_from_text(const std::string& text,
-                                      std::vector<HallOfFameEntry>* entries);
+                                      std::vector<HallOfFameEntry>* entries,
+                                      std::vector<std::string>* damaged = nullptr);
 
 // What a load or a record did, for the one message the player sees.
 struct HallOfFameOutcome {
@@ -52,7 +57,9 @@ struct HallOfFameOutcome {
 };
 
 // Reads the file at path into *entries. A damaged file is set aside (renamed to
-// PATH.damaged-DATE) and the table starts empty; a file that cannot be read at all, or a later
+// PATH.damaged-DATE, or -2, -3, ... after it when taken) and the table starts empty; damaged
+// entries of a table are set aside alone (a table of them under such a name), the file keeps
+// the others; a file that cannot be read at all, or a later
 // version's, leaves the table empty and the file untouched, and is not written this session.
 HallOfFameOutcome hall_of_fame_load(const std::string& path, int64_t now,
                                     std::vector<HallOfFameEntry>* entries);

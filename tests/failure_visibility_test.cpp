@@ -200,9 +200,12 @@ struct KeptFailure {
 };
 
 const KeptFailure KEPT_FAILURES[] = {
-    {"DamagedHighScores", true, "zanto-korvelim hall of fame 1\nentry\npoints 12",
+    {"DamagedHighScores", true, "zanto-korvelim hall of fa",
      "The high scores %s were damaged; kept as %s.damaged-19700101-001257, the table starts "
      "empty\n"},
+    {"DamagedHighScoreEntry", true, "zanto-korvelim hall of fame 1\nentry\npoints 12",
+     "The high scores %s had an entry damaged; kept as %s.damaged-19700101-001257, the other "
+     "scores stay\n"},
     {"NewerHighScores", true, "zanto-korvelim hall of fame 7\n",
      "The high scores %s were kept by a newer version of the game; scores are not kept this "
      "session\n"},

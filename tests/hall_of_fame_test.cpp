@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 HallOfFameEntry entry(int32_t points, int32_t level = 1, int64_t date = 0) {
   HallOfFameEntry e;
@@ -236,9 +237,9 @@ TEST_F(HallOfFameFile, AScoreThatAnotherGameHasPushedOutLeavesTheFileAsItIs) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
 }
 
-TEST_F(HallOfFameFile, ADamagedFileIsSetAsideWithOneMessageAndTheTableStartsEmpty) {
+TEST_F(HallOfFameFile, AFileThatIsNoTableIsSetAsideWithOneMessageAndTheTableStartsEmpty) {
   fs::create_directories(fs::path(path).parent_path());
-  const std::string damaged = hall_of_fame_to_text({entry(900)}).substr(0, 40);
+  const std::string damaged = hall_of_fame_to_text({entry(900)}).substr(0, 20);
   write_text(path, damaged);
   std::vector<HallOfFameEntry> entries;
   const HallOfFameOutcome loaded = hall_of_fame_load(path, 0, &entries);
@@ -257,6 +258,125 @@ TEST_F(HallOfFameFile, ADamagedFileIsSetAsideWithOneMessageAndTheTableStartsEmpt
   EXPECT_TRUE(hall_of_fame_load(path, 0, &entries).usable);
   EXPECT_EQ(read_text(aside), damaged);
   EXPECT_EQ(read_text(aside + "-2"), "garbage\n");
+}
+
+// A full table as the game writes it, each entry with a few events, then changed as a damaged
+// disk, an editor or another system would change it.
+struct DamageCase {
+  const char* what;
+  std::string (*damage)(std::string text);
+  std::vector<int32_t> kept;  // the table read, and the file afterwards
+  int damaged_entries;        // set aside, in one file beside it
+};
+
+// The n-th occurrence (from 1) of what in text, replaced.
+std::string replaced(std::string text, const std::string& what, int n, const std::string& by) {
+  size_t at = std::string::npos;
+  for (int i = 0; i < n; ++i) at = text.find(what, at + 1);
+  return text.replace(at, what.size(), by);
+}
+
+const DamageCase DAMAGE_CASES[] = {
+    {"one changed byte in entry 10's recorded events",
+     [](std::string t) {
+       return replaced(t, "VEXLO_MOUSE", 10, "VEXLO_MOUSE"s.replace(0, 1, "W"));
+     },
+     {100, 90, 80, 70, 60, 50, 40, 30, 20},
+     1},
+    {"one changed byte in entry 3's count of events",
+     [](std::string t) { return replaced(t, "events 2", 3, "events 3"); },
+     {100, 90, 70, 60, 50, 40, 30, 20, 10},
+     1},
+    {"entry 4's points raised above entry 3's",
+     [](std::string t) { return replaced(t, "points 70", 1, "points 85"); },
+     {100, 90, 80, 60, 50, 40, 30, 20, 10},
+     1},
+    {"entries 2 and 7 cut by a lost line each",
+     [](std::string t) { return replaced(replaced(t, "level 1\n", 7, ""), "level 1\n", 2, ""); },
+     {100, 80, 70, 60, 50, 30, 20, 10},
+     2},
+    {"the last entry cut short",
+     [](std::string t) { return t.substr(0, t.size() - 10); },
+     {100, 90, 80, 70, 60, 50, 40, 30, 20},
+     1},
+    {"a trailing blank line", [](std::string t) { return t + "\n"; }, FULL_TABLE, 0},
+    {"blank lines between entries",
+     [](std::string t) {
+       return replaced(replaced(t, "end\n", 5, "end\n\n\n"), "end\n", 1, "end\n\n");
+     },
+     FULL_TABLE, 0},
+    {"CRLF line ends",
+     [](std::string t) {
+       std::string crlf;
+       for (char c : t) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+       return crlf;
+     },
+     FULL_TABLE, 0},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class HallOfFameDamage : public HallOfFameFile, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(HallOfFameDamage, OnlyTheDamagedEntriesAreSetAsideAndTheOthersStay) {
+  const DamageCase& c = GetParam();
+  const std::vector<HallOfFameEntry> table = table_of(FULL_TABLE);
+  const std::string text = c.damage(hall_of_fame_to_text(table));
+  fs::create_directories(fs::path(path).parent_path());
+  write_text(path, text);
+  std::vector<HallOfFameEntry> entries;
+  const HallOfFameOutcome loaded = hall_of_fame_load(path, 0, &entries);
+  EXPECT_TRUE(loaded.usable) << loaded.message;
+  EXPECT_EQ(points_of(entries), c.kept);
+  for (const HallOfFameEntry& e : entries) {
+    EXPECT_EQ(e, entry(e.points)) << "entry " << e.points << " is not read as it was written";
+  }
+  const std::string aside = path + ".damaged-19700101-000000";
+  if (c.damaged_entries == 0) {
+    EXPECT_EQ(loaded.message, "");
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_EQ(read_text(path), text) << "a table read whole is not written";
+    return;
+  }
+  const std::string count =
+      c.damaged_entries == 1 ? "an entry" : std::to_string(c.damaged_entries) + " entries";
+  EXPECT_EQ(loaded.message, "The high scores " + path + " had " + count + " damaged; kept as " +
+                                aside + ", the other scores stay\n");
+  EXPECT_EQ(read_text(path), hall_of_fame_to_text(entries)) << "the file keeps the others";
+  // What was set aside is the damaged entries' text as it stood, under the table's header.
+  const std::string kept_aside = read_text(aside);
+  EXPECT_EQ(kept_aside.rfind("zanto-korvelim hall of fame 1\nentry\n", 0), 0u) << kept_aside;
+  size_t entries_aside = 0;
+  for (size_t at = kept_aside.find("\nentry\n"); at != std::string::npos;
+       at = kept_aside.find("\nentry\n", at + 1)) {
+    ++entries_aside;
+    const size_t end = kept_aside.find("\nentry\n", at + 1);
+    const std::string part = kept_aside.substr(at + 1, end == std::string::npos ? end : end - at);
+    EXPECT_NE(text.find(part), std::string::npos) << "not as it stood: " << part;
+  }
+  EXPECT_EQ(entries_aside, static_cast<size_t>(c.damaged_entries));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HallOfFameDamage, ::testing::ValuesIn(DAMAGE_CASES));
+
+TEST_F(HallOfFameFile, NamesSetAsideNeverReplaceOneAnother) {
+  fs::create_directories(fs::path(path).parent_path());
+  const std::string aside = path + ".damaged-19700101-000000";
+  // Far more set-asides with one stamp than any player makes by hand.
+  write_text(aside, "first\n");
+  for (int n = 2; n <= 120; ++n) write_text(aside + "-" + std::to_string(n), std::to_string(n));
+  std::vector<HallOfFameEntry> entries;
+  write_text(path, "garbage\n");
+  EXPECT_TRUE(hall_of_fame_load(path, 0, &entries).usable);
+  write_text(path, hall_of_fame_to_text(table_of({50, 40})).substr(0, 60));
+  EXPECT_TRUE(hall_of_fame_load(path, 0, &entries).usable);
+  EXPECT_EQ(read_text(aside), "first\n");
+  for (int n = 2; n <= 120; ++n)
+    ASSERT_EQ(read_text(aside + "-" + std::to_string(n)), std::to_string(n));
+  EXPECT_EQ(read_text(aside + "-121"), "garbage\n");
+  EXPECT_EQ(read_text(aside + "-122").rfind("zanto-korvelim hall of fame 1\nentry\n", 0), 0u);
 }
 
 TEST_F(HallOfFameFile, ANewerVersionsFileIsNeverOverwritten) {
