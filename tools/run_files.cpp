@@ -83,13 +83,26 @@ bool check_frames_directory(const std::string& path, struct stat* made, std::str
   return true;
 }
 
+// Puts an output in place; a file with other names (hard links) is said to have kept the earlier
+// contents under them, on standard error, as the run's only word about a written output.
+bool commit_and_tell(OutputFile& out, std::string* why) {
+  const nlink_t others = out.other_names;
+  const std::string path = out.path;
+  if (!output_commit(out, why)) return false;
+  if (others > 0) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name,
+                 output_name_for_message(path).c_str(), output_other_names_note(others).c_str());
+  }
+  return true;
+}
+
 // Writes a picture into its opened output and puts it in place; false with the message.
 bool finish_png(OutputFile& out, const Surface& surface, int width, int height,
                 std::string* error) {
   std::string why;
   if (!png_write_file(out.file, surface, width, height, &why)) {
     output_abort(out);
-  } else if (output_commit(out, &why)) {
+  } else if (commit_and_tell(out, &why)) {
     return true;
   }
   *error = "cannot write " + output_name_for_message(out.path) + ": " + why;
@@ -210,14 +223,15 @@ bool RunFiles::finish(std::string* error) {
     if (!trace_error_.empty()) {
       output_abort(trace_);
       note("cannot write " + output_name_for_message(options_.trace) + ": " + trace_error_);
-    } else if (!output_commit(trace_, &why)) {
+    } else if (!commit_and_tell(trace_, &why)) {
       note("cannot write " + output_name_for_message(options_.trace) + ": " + why);
     }
   }
   if (!frame_error_.empty()) note(frame_error_);
   if (wav_.file != nullptr) {
     std::string why = wav_error_;
-    if (!why.empty() || !wav_finish(wav_.file, wav_samples_, &why) || !output_commit(wav_, &why)) {
+    if (!why.empty() || !wav_finish(wav_.file, wav_samples_, &why) ||
+        !commit_and_tell(wav_, &why)) {
       output_abort(wav_);
       note("cannot write " + output_name_for_message(options_.wav) + ": " + why);
     }

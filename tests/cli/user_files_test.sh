@@ -89,6 +89,15 @@ status=$?
 [ -L "$work/link.out" ] && is_png "$work/same2.out" ||
   fail "an output through a dangling link did not make the name it points at, keeping the link"
 
+# --- an output with a hard link: written under the name given, the other name told of and kept
+printf 'old\n' >"$work/hard.png"
+ln "$work/hard.png" "$work/hard-other.png"
+"$replay" --script "$script" --png "$work/hard.png" 2>"$work/err" || fail "--png to a hard link failed"
+is_png "$work/hard.png" && [ "$(cat "$work/hard-other.png")" = old ] ||
+  fail "a hard-linked output: the name given was not written, or the other name lost its contents"
+[ "$(cat "$work/err")" = "zanto-replay: $work/hard.png: its other name (a hard link) keeps the earlier contents" ] ||
+  fail "a hard-linked output is not told of: $(cat "$work/err")"
+
 # --- past the file size limit: one line, no temporary, the target as it was
 mkdir "$work/limit"
 printf 'old\n' >"$work/limit/big.png"
