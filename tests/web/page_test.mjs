@@ -218,7 +218,6 @@ test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, mar
   assert.ok(byLabel['MAC: see the README'].grayed);
   assert.equal(byLabel.Logging.mark, '', 'the game switches logging off at start');
   assert.equal(await page.$eval('#textpanel', (panel) => panel.hidden), true, 'the game hides the text window at start');
-  assert.equal(await page.$eval('#graphics', (c) => c.style.width), '1202px', 'not scaled by a whole factor');
 
   await sleep(1000);
   await chooseMenu(page, CMD.HALT);
@@ -383,15 +382,17 @@ test('by touch on a phone: the picture fits portrait and landscape, truck button
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-test('the fullscreen button shows the picture at the largest whole factor, centred, and a hidden tab halts the game', { timeout: 60000 }, async () => {
+test('the fullscreen button shows the picture as large as the screen allows, centred, and a hidden tab halts the game', { timeout: 60000 }, async () => {
   const page = await openPage(`time=${TIME}`);
   await page.setViewport({ width: 1920, height: 1080 });
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement === document.getElementById('frame'), { timeout: 5000 });
   await sleep(300);
   const full = await layout(page);
-  const factor = Math.floor(Math.min(full.innerWidth / 601, (full.innerHeight - 48) / 501));
-  assert.equal(full.width, 601 * factor, `fullscreen at ${full.innerWidth} x ${full.innerHeight} is not at factor ${factor}`);
+  const stage = await page.$eval('#stage', (s) => ({ width: s.clientWidth, height: s.clientHeight }));
+  const fit = Math.min(stage.width / 601, stage.height / 501);
+  assert.ok(stage.height >= full.innerHeight - 120, `fullscreen leaves the picture only ${stage.height} of ${full.innerHeight}`);
+  assert.ok(Math.abs(full.width - Math.floor(601 * fit)) <= 1, `fullscreen at ${full.innerWidth} x ${full.innerHeight}: ${full.width} wide, room for ${601 * fit}`);
   assert.ok(Math.abs(full.left - (full.innerWidth - full.width) / 2) <= 1, 'the fullscreen picture is not centred');
   // The Run menu is still within reach.
   await page.click('#menu-title');
@@ -410,7 +411,6 @@ test('the fullscreen button shows the picture at the largest whole factor, centr
   await example.click('#fullscreen');
   await example.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
   await sleep(300);
-  assert.equal(await example.$eval('#graphics', (c) => c.style.width), '1202px');
   await click(example, 400, 150); // kit (100, 100)
   await click(example, 0, 500); // kit (-300, -250)
   for (let i = 0; i < 40 && lines.filter((line) => line.startsWith('event ')).length < 2; ++i) await sleep(100);

@@ -227,22 +227,34 @@
     if (at) queue(WINDOW_GRAPHICS, kind, at[0], at[1], c);
   }
 
-  // Motion, the middle and right buttons, every release and the wheel: only once the program
-  // asked for them, so that a classic program's pace never changes.
-  function setUpFurtherInput(canvas) {
+  // The left button, a finger or a pen touching the picture: a click where it touches, at once
+  // (not when it lifts, and however it slides after). Each finger is its own pointer, so a second
+  // finger fires while the first holds a truck's button. Motion, the middle and right buttons,
+  // every release and the wheel go only to a program that asked for them, so that a classic
+  // program's pace never changes and a recording made by touch holds the classic lines.
+  const BUTTON_BITS = [1, 4, 2]; // PointerEvent.buttons bit of the left, middle and right button
+  function setUpPointer(canvas) {
     const wanted = (bit) => (zk.inputWanted & bit) !== 0;
-    canvas.addEventListener('mousemove', (e) => {
-      if (wanted(INPUT.MOTION)) queueAt(canvas, e, MSG.MOUSE_MOVE);
-    });
-    canvas.addEventListener('mousedown', (e) => {
-      if (!wanted(INPUT.BUTTONS) || (e.button !== 1 && e.button !== 2)) return;
+    canvas.addEventListener('pointerdown', (e) => {
+      // Cancelling the press keeps the browser from making mouse events of a touch as well.
       e.preventDefault();
-      queueAt(canvas, e, MSG.BUTTON_DOWN, e.button + 1);
+      openMenu(false);
+      if (e.button === 0) queueAt(canvas, e, MSG.LBUTTON_DOWN);
+      else if ((e.button === 1 || e.button === 2) && wanted(INPUT.BUTTONS)) queueAt(canvas, e, MSG.BUTTON_DOWN, e.button + 1);
     });
-    canvas.addEventListener('mouseup', (e) => {
-      if (!wanted(INPUT.BUTTONS) || e.button < 0 || e.button > 2) return;
-      queueAt(canvas, e, MSG.BUTTON_UP, e.button + 1);
+    canvas.addEventListener('pointermove', (e) => {
+      // A mouse button pressed or let go while another is held comes as a move.
+      if (e.button >= 1 && e.button <= 2 && wanted(INPUT.BUTTONS)) {
+        const down = (e.buttons & BUTTON_BITS[e.button]) !== 0;
+        queueAt(canvas, e, down ? MSG.BUTTON_DOWN : MSG.BUTTON_UP, e.button + 1);
+      } else if (wanted(INPUT.MOTION)) {
+        queueAt(canvas, e, MSG.MOUSE_MOVE);
+      }
     });
+    canvas.addEventListener('pointerup', (e) => {
+      if (wanted(INPUT.BUTTONS) && e.button >= 0 && e.button <= 2) queueAt(canvas, e, MSG.BUTTON_UP, e.button + 1);
+    });
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
     canvas.addEventListener(
       'wheel',
       (e) => {
@@ -254,14 +266,15 @@
     );
   }
 
-  // A key typed by a tap on its button: the messages a key press of the keyboard gives.
-  function typeKey(key) {
+  // A key typed by a tap on its button: the messages a key press of the keyboard gives. A truck's
+  // button then stands pressed, as the choice it made; the pause button does not choose.
+  function typeKey(key, marks = true) {
     if (ended) return;
     const code = key.toUpperCase().charCodeAt(0);
     queue(WINDOW_GRAPHICS, MSG.KEY_DOWN, code);
     queue(WINDOW_GRAPHICS, MSG.CHAR, key.charCodeAt(0));
     queue(WINDOW_GRAPHICS, MSG.KEY_UP, code);
-    markKey(key);
+    if (marks) markKey(key);
   }
 
   // The button of the key typed last stands pressed, as the choice it made.
@@ -270,6 +283,19 @@
       if (button.dataset.key === key) button.setAttribute('aria-pressed', 'true');
       else if (button.dataset.key.length > 0 && key.length > 0) button.setAttribute('aria-pressed', 'false');
     }
+  }
+
+  // A button that types its key on pointer down, not on the click after it: a tap acts at once,
+  // as a key does.
+  function keyButton(button, key, marks) {
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      typeKey(key, marks);
+    });
+    button.addEventListener('click', (e) => {
+      // A click without a pointer (the keyboard's Enter or Space on the button).
+      if (e.detail === 0) typeKey(key, marks);
+    });
   }
 
   function setUpKeys() {
@@ -284,24 +310,20 @@
       button.dataset.key = key;
       button.textContent = label;
       button.setAttribute('aria-pressed', 'false');
-      // On pointer down, not on the click after it: a tap acts at once, as a key does.
-      button.addEventListener('pointerdown', (e) => {
-        e.preventDefault();
-        typeKey(key);
-      });
-      button.addEventListener('click', (e) => {
-        // A click without a pointer (the keyboard's Enter or Space on the button).
-        if (e.detail === 0) typeKey(key);
-      });
+      keyButton(button, key, true);
       bar.append(button);
     }
     bar.hidden = keys.length === 0;
+    const pause = Module.zkPauseKey || '';
+    if (pause.length === 1) {
+      keyButton($('pause'), pause, false);
+      $('pause').hidden = false;
+    }
   }
 
-  // While only the picture is shown, the page holds still: a swipe or a pinch does not move it.
-  // A shown text panel may lie below the fold, so the page scrolls then.
+  // While the game is played the page holds still: a swipe does not move it.
   function updatePlaying() {
-    document.body.classList.toggle('playing', !ended && $('textpanel').hidden);
+    document.body.classList.toggle('playing', !ended);
     scalePicture();
   }
 
@@ -313,20 +335,13 @@
   function setUpPage() {
     const canvas = $('graphics');
     setUpKeys();
-    canvas.addEventListener('mousedown', (e) => {
-      if (e.button !== 0) return;
-      e.preventDefault();
-      openMenu(false);
-      queueAt(canvas, e, MSG.LBUTTON_DOWN);
-    });
-    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-    setUpFurtherInput(canvas);
-    // Any click or key lets the sound play; on every one, as the output may be opened later
+    setUpPointer(canvas);
+    // Any click, tap or key lets the sound play; on every one, as the output may be opened later
     // (sound switched on from the Run menu).
     const startSound = () => {
       if (zk.audio && zk.audio.state === 'suspended') zk.audio.resume();
     };
-    for (const kind of ['mousedown', 'keydown', 'touchstart']) {
+    for (const kind of ['pointerdown', 'keydown', 'touchstart']) {
       document.addEventListener(kind, startSound, { capture: true, passive: true });
     }
     document.addEventListener('keydown', (e) => {
@@ -334,11 +349,10 @@
       onKey(e, true);
     });
     document.addEventListener('keyup', (e) => onKey(e, false));
-    document.addEventListener('mousedown', (e) => {
+    document.addEventListener('pointerdown', (e) => {
       if (!$('menubar').contains(e.target)) openMenu(false);
     });
     $('menu-title').addEventListener('click', () => openMenu(menu().hidden));
-    // The window's close is the page's Quit.
     // The window's close is the page's Quit, asked first: one slip of a finger must not end a game.
     $('close').addEventListener('click', () => {
       if (ended) return;
@@ -355,41 +369,37 @@
     });
     $('again').addEventListener('click', () => location.reload());
     $('fullscreen').addEventListener('click', toggleFullscreen);
-    document.addEventListener('fullscreenchange', scalePicture);
+    $('fold').addEventListener('click', () => {
+      const folded = $('textpanel').classList.toggle('folded');
+      $('fold').setAttribute('aria-expanded', folded ? 'false' : 'true');
+    });
     // A hidden tab is a program in the background: the kit halts it if it asked to.
     document.addEventListener('visibilitychange', () => queue(WINDOW_GRAPHICS, MSG.FOCUS, document.hidden ? 0 : 1));
     $('download').addEventListener('click', downloadScript);
+    $('load').addEventListener('click', () => $('upload').click());
     $('upload').addEventListener('change', uploadScript);
+    $('script-note').addEventListener('click', () => note(''));
+    // The picture follows the room it has: the window, fullscreen, a phone turned.
+    if (window.ResizeObserver) new ResizeObserver(scalePicture).observe($('stage'));
     window.addEventListener('resize', scalePicture);
+    document.addEventListener('fullscreenchange', scalePicture);
     scalePicture();
   }
 
-  // The largest whole factor that fits, sampled nearest-neighbour; where not even single pixels
-  // fit (a phone), the largest factor that does. Fullscreen, the picture has the whole screen
-  // but for the key buttons.
+  // The largest picture the stage holds, a whole number of device pixels wide, sampled
+  // nearest-neighbour; a whole factor wherever one is within a few per cent of the room.
   function scalePicture() {
     const canvas = $('graphics');
-    const frame = $('frame');
-    const keys = $('keys');
-    const keysHeight = keys.hidden ? 0 : keys.getBoundingClientRect().height || 48;
-    let spareWidth;
-    let spareHeight;
-    if (document.fullscreenElement === frame) {
-      spareWidth = window.innerWidth;
-      spareHeight = window.innerHeight - keysHeight;
-    } else {
-      // What the frame adds around the picture (title, menu and script bars, the keys, borders
-      // and margins), measured once it is shown.
-      const around = frame.hidden ? 120 + keysHeight : frame.offsetHeight - canvas.offsetHeight + 18;
-      spareWidth = window.innerWidth - 18;
-      spareHeight = window.innerHeight - around;
-    }
-    const fit = Math.min(spareWidth / canvas.width, spareHeight / canvas.height);
-    // Below single pixels only while the page holds still: beside a shown text panel the page
-    // scrolls, and every picture pixel stays a pixel one can click.
-    const shrink = document.body.classList.contains('playing') || document.fullscreenElement === frame;
-    const factor = fit >= 1 ? Math.floor(fit) : shrink ? Math.max(fit, 0.1) : 1;
-    canvas.style.width = canvas.width * factor + 'px';
+    const stage = $('stage');
+    const width = stage.clientWidth;
+    const height = stage.clientHeight;
+    if (width <= 0 || height <= 0) return;
+    const ratio = window.devicePixelRatio || 1;
+    const fit = Math.min(width / canvas.width, height / canvas.height) * ratio;
+    const whole = Math.floor(fit);
+    const devicePixels = whole >= 1 && whole >= fit * 0.97 ? whole * canvas.width : Math.max(1, Math.floor(fit * canvas.width));
+    const factor = devicePixels / canvas.width / ratio;
+    canvas.style.width = devicePixels / ratio + 'px';
     canvas.style.height = canvas.height * factor + 'px';
     zk.scale = factor;
   }
@@ -398,31 +408,48 @@
     $('script-note').textContent = line;
   }
 
-  function downloadScript() {
-    let data;
-    try {
-      data = FS.readFile(SCRIPT_PATH);
-    } catch (e) {
-      note('No script recorded yet: Record Script (Ctrl+R) writes one.');
-      return;
-    }
+  // The recording and its companion (where the session stood when it began): two files, both
+  // needed to replay a recording begun in the middle of a game.
+  const COMPANION_PATH = SCRIPT_PATH + '.session';
+  function download(path, name) {
+    const data = FS.readFile(path);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([data], { type: 'text/plain' }));
-    link.download = 'VEXLO.SCR';
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
+  function downloadScript() {
+    if (!FS.analyzePath(SCRIPT_PATH).exists) {
+      note('No recording yet: Record Script (Ctrl+R) writes one.');
+      return;
+    }
+    download(SCRIPT_PATH, 'VEXLO.SCR');
+    if (FS.analyzePath(COMPANION_PATH).exists) download(COMPANION_PATH, 'VEXLO.SCR.session');
+  }
+
+  // One or two files: a script, and perhaps its companion (named *.session).
   async function uploadScript(e) {
-    const file = e.target.files[0];
-    if (!file) return;
-    const data = new Uint8Array(await file.arrayBuffer());
-    FS.writeFile(SCRIPT_PATH, data);
-    saveScripts();
+    const files = Array.from(e.target.files);
     e.target.value = '';
-    note(file.name + ' is now VEXLO.SCR: Playback Script (Ctrl+P) or Play One Script (Ctrl+O) plays it.');
+    const companion = files.find((file) => /\.session$/i.test(file.name));
+    const script = files.find((file) => file !== companion);
+    if (!script) {
+      note('Load the recording itself too, not only its companion ' + companion.name + '.');
+      return;
+    }
+    // Both read before either is written: the folder is saved between two awaits.
+    const scriptBytes = new Uint8Array(await script.arrayBuffer());
+    const companionBytes = companion ? new Uint8Array(await companion.arrayBuffer()) : null;
+    FS.writeFile(SCRIPT_PATH, scriptBytes);
+    // A companion left from an earlier recording would belong to another script.
+    if (companionBytes) FS.writeFile(COMPANION_PATH, companionBytes);
+    else if (FS.analyzePath(COMPANION_PATH).exists) FS.unlink(COMPANION_PATH);
+    note(script.name + (companion ? ' and its companion are' : ' is') +
+      ' now VEXLO.SCR: Playback Script (Ctrl+P) or Play One Script (Ctrl+O) plays it.');
   }
 
   // The folder the program keeps its files in (scripts, scores, settings) lives in the browser's
@@ -499,7 +526,8 @@
     },
 
     createWindows(graphicsTitle, menuTitle, textTitle, textWidth, textHeight) {
-      $('graphics-title').textContent = graphicsTitle;
+      // The bar carries the program's name, as the tab does.
+      $('graphics-title').textContent = document.title || graphicsTitle;
       mnemonicLabel($('menu-title'), menuTitle);
       zk.menuMnemonic = mnemonicOf(menuTitle);
       $('text-title').textContent = textTitle;
