@@ -5,6 +5,7 @@
 #include "platform/web/web_window_system.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -244,5 +245,8 @@ void WebWindowSystem::present_text_window(const Surface& surface) {
 }  // namespace
 
 std::unique_ptr<WindowSystem> web_window_system_open() {
+  // The page's C library starts with every permission masked, so that files were made with mode
+  // 0; the usual mask keeps them the owner's to read and write.
+  umask(022);
   return std::make_unique<WebWindowSystem>();
 }

@@ -13,6 +13,8 @@ import puppeteer from 'puppeteer-core';
 
 import { readPng } from './png.mjs';
 
+export { readPng };
+
 export const pageDir = process.env.ZK_WEB_PAGE;
 export const replay = process.env.ZK_REPLAY;
 const chromium = process.env.ZK_CHROMIUM || '/usr/bin/chromium';
