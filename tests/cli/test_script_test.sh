@@ -33,6 +33,11 @@ else
   last=$(tail -n 1 "$work/failing")
   [ "$last" = "== FAILED: fuzz" ] || fail "the last line after a failing stage is \"$last\""
   grep -q "all tests passed" "$work/failing" && fail "a failing run says all tests passed"
+  # Each stage's wall time, and the installs' and the whole run's, for the CI's budget.
+  grep -qE "^== fuzz FAILED \(exit [0-9]+\) after [0-9]+ s$" "$work/failing" ||
+    fail "the failing stage's time is not given: $(cat "$work/failing")"
+  grep -qE "^== wall time on [0-9]+ cores, in seconds: install [0-9]+ fuzz [0-9]+; total [0-9]+$" \
+    "$work/failing" || fail "the run's times are not given: $(cat "$work/failing")"
 
   mkdir "$work/bin"
   cat >"$work/bin/dpkg-query" <<'EOF'
@@ -49,7 +54,7 @@ EOF
   status=0
   PATH="$work/bin:$PATH" "$script" web >"$work/skipped" 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "a skipped stage exited with $status, not 0"
-  grep -qx "== web skipped" "$work/skipped" || fail "the web stage is not reported skipped: $(cat "$work/skipped")"
+  grep -qE "^== web skipped after [0-9]+ s$" "$work/skipped" || fail "the web stage is not reported skipped: $(cat "$work/skipped")"
   last=$(tail -n 1 "$work/skipped")
   [ "$last" = "== passed, but skipped: web" ] || fail "the last line after a skipped stage is \"$last\""
   grep -q "all tests passed" "$work/skipped" && fail "a run with a skipped stage says all tests passed"
