@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/window_sizes.h"
+#include "platform/disk_room.h"
 #include "platform/message_text.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
@@ -165,6 +166,11 @@ void RunFiles::trace(std::string_view text) {
 
 void RunFiles::flush_trace() {
   if (trace_.file != nullptr && trace_error_.empty() && !trace_block_.empty() &&
+      !disk_room_for(fileno(trace_.file), trace_block_.size(), &trace_error_)) {
+    trace_block_.clear();
+    return;
+  }
+  if (trace_.file != nullptr && trace_error_.empty() && !trace_block_.empty() &&
       std::fwrite(trace_block_.data(), 1, trace_block_.size(), trace_.file) != trace_block_.size())
     trace_error_ = reason();
   trace_block_.clear();
@@ -191,7 +197,9 @@ void RunFiles::frame(int64_t event, const Surface& picture, bool same) {
   std::snprintf(name, sizeof name, "/event-%06" PRId64 ".png", event);
   const std::string path = options_.frames + name;
   std::string why;
-  if (!write_frame(path, picture, same, &why))
+  // A frame takes at most its picture's bytes.
+  const uint64_t most = static_cast<uint64_t>(picture.pixels.size()) * sizeof(uint32_t);
+  if (!disk_room_for(options_.frames, most, &why) || !write_frame(path, picture, same, &why))
     frame_error_ = "cannot write " + escaped_for_message(path) + ": " + why;
 }
 
