@@ -49,16 +49,6 @@ void check_item(int32_t id, bool checked) {
   }
 }
 
-// Why an opened script file cannot be used: only a regular file can be played or recorded (a
-// FIFO or a device would block the game or never end).
-const char* unusable_reason(int fd) {
-  struct stat info;
-  if (fstat(fd, &info) != 0) return std::strerror(errno);
-  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
-  return nullptr;
-}
-
 bool clear_nonblocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
@@ -90,6 +80,8 @@ bool directory_allows_creation(const char* path) {
 // only by the first write: a recording with no event leaves an earlier script as it was.
 bool open_for_writing(bool create) {
   if (vexlo_state.script_file != nullptr) return true;
+  // A write past the size limit then ends the recording with its reason, not the program.
+  user_file_ignore_size_signal();
   const char* path = vexlo_state.script_path.c_str();
   const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   bool created = false;
@@ -105,7 +97,7 @@ bool open_for_writing(bool create) {
     vexlo_report(why, "Cannot open script file %s for writing\n", shown_path().c_str());
     return false;
   }
-  const char* reason = unusable_reason(fd);
+  const char* reason = user_file_not_regular(fd);
   if (reason == nullptr && flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
       if (created) remove_if_still(fd, path);

@@ -64,10 +64,7 @@ void remove_named_temps_and_die(int signal_number) {
 // A write past the file size limit (ulimit -f) then fails with EFBIG, which the writer reports
 // in its one line and cleans up after, instead of the signal ending the program mid-write. Left
 // alone when the caller handles the signal itself.
-void ignore_file_size_signal() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+void ignore_size_signal() {
   struct sigaction current;
   if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
       (current.sa_flags & SA_SIGINFO) == 0) {
@@ -80,7 +77,7 @@ void ignore_file_size_signal() {
 void install_handlers() {
   if (handlers_installed) return;
   handlers_installed = true;
-  ignore_file_size_signal();
+  ignore_size_signal();
   for (const int signal_number : FATAL_SIGNALS) {
     struct sigaction current;
     if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
@@ -378,7 +375,7 @@ bool output_open(OutputFile& out, const std::string& path, std::string* reason,
                  OutputChoices choices) {
   out = OutputFile();
   out.path = path;
-  ignore_file_size_signal();
+  ignore_size_signal();
   if (const int descriptor = device_descriptor(path); descriptor >= 0) {
     return open_descriptor(out, descriptor, reason);
   }
@@ -556,7 +553,19 @@ bool output_close_stdout(std::string* reason) {
   return ok;
 }
 
+void user_file_ignore_size_signal() {
+  ignore_size_signal();
+}
+
 // --- reading ---
+
+const char* user_file_not_regular(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  return nullptr;
+}
 
 int user_file_open_regular(const std::string& path, std::string* reason, bool* missing) {
   if (missing != nullptr) *missing = false;
@@ -567,16 +576,9 @@ int user_file_open_regular(const std::string& path, std::string* reason, bool* m
     *reason = system_reason(errno);
     return -1;
   }
-  struct stat info;
-  const char* why = nullptr;
+  const char* why = user_file_not_regular(fd);
   std::string error;
-  if (fstat(fd, &info) != 0) {
-    error = system_reason(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    error = system_reason(EISDIR);
-  } else if (!S_ISREG(info.st_mode)) {
-    why = "not a regular file";
-  } else {
+  if (why == nullptr) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = system_reason(errno);
   }

@@ -33,6 +33,10 @@
 
 enum UserFileRead { USER_FILE_READ, USER_FILE_MISSING, USER_FILE_UNREADABLE };
 
+// Why an open descriptor is no file to read or write whole: a directory ("Is a directory") or
+// anything else that is not a regular file ("not a regular file"); nullptr for a regular file.
+const char* user_file_not_regular(int fd);
+
 // Opens path for reading when it is a regular file, without waiting on a FIFO; the descriptor
 // reads with ordinary blocking reads. -1 with the reason otherwise (*missing true when nothing
 // has that name).
@@ -120,6 +124,11 @@ OutputTarget output_target(const std::string& path);
 // Whether two outputs would write one file: the same file, the same new name in one directory, or
 // one descriptor of the program.
 bool output_targets_clash(const OutputTarget& a, const OutputTarget& b);
+
+// Ignores SIGXFSZ (unless the program handles it), so that a write past the file size limit fails
+// with EFBIG for the writer to report; every writer here does it, and a writer of its own (a
+// script's recording) calls it.
+void user_file_ignore_size_signal();
 
 // Removes what killed writers left in the directory that holds path: this module's named
 // temporaries, and the "NAME.XXXXXX" files the game's earlier versions wrote path's name through,

@@ -407,9 +407,9 @@ void unmount_tmpfs(ScriptFileTest& t) {
 }
 
 rlimit saved_limit;
-// A file-size limit of 200 bytes, with the signal that would kill the process ignored.
+// A file-size limit of 200 bytes; the recording ignores the signal that would kill the process.
 bool limit_file_size(ScriptFileTest&, std::string* why) {
-  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGXFSZ, SIG_DFL);
   getrlimit(RLIMIT_FSIZE, &saved_limit);
   rlimit small = saved_limit;
   small.rlim_cur = 200;
