@@ -54,7 +54,7 @@ start_frozen again "$game"
 # The title stands after 97 ticks (some 10 s); PLAY GAME answers only then, so it is clicked until
 # the Options menu it leads to opens.
 shown=0
-for _ in $(seq 1 40); do
+for _ in $(seq 1 80); do # some two minutes under load
   sleep 0.5
   click 300 360 # PLAY GAME at kit (0, -110)
   sleep 0.3

@@ -19,36 +19,43 @@ start() {
   zk_graphics_window "$1"
 }
 
+# recorded LINE XDOTOOL-ARGS...: does the step and waits for its line in the recording, which gets
+# each event as it comes: every step has reached the program before the next (held keys are held
+# for however long that takes; the replay plays what was recorded).
+recorded() {
+  local line="$1"
+  shift
+  xdotool "$@"
+  wait_for "$zk_deadline" grep -qxF "$line" "$script" ||
+    fail "xdotool $*: the recording has no $line: $(head -c 600 "$script" 2>/dev/null)"
+}
+# steady OUT: grabs the drawing area into OUT once it stands (the same half a second later).
+steady() {
+  xdotool mousemove 1270 1015
+  "$grabber" grab "$area_x" "$area_y" 601 501 "$1" >/dev/null &&
+    sleep 0.5 &&
+    "$grabber" grab "$area_x" "$area_y" 601 501 "$1.again.png" >/dev/null &&
+    "$grabber" compare "$1" "$1.again.png" >/dev/null
+}
+
 # --- Pong: keys held and let go
 start pong
-sleep 0.5
-xdotool key --delay 30 ctrl+r
-sleep 0.3
-xdotool key space
-sleep 0.2
-xdotool keydown w
-sleep 0.4
-xdotool keydown Up
-sleep 0.5
-xdotool keyup w
-sleep 0.3
-xdotool keyup Up
-xdotool keydown Down
-sleep 0.6
-xdotool keyup Down
-xdotool keydown s
-sleep 0.3
-xdotool keyup s
-sleep 1
-xdotool key --delay 30 ctrl+h
-sleep 0.5
-xdotool key --delay 30 ctrl+r
-sleep 0.5
-xdotool mousemove 1270 1015
-"$grabber" grab "$area_x" "$area_y" 601 501 "$zk_work/pong-window.png" >/dev/null ||
-  fail "cannot grab the screen"
-quit_program pong
 script="$zk_work/pong/VEXLO.SCR"
+xdotool key --delay 30 ctrl+r
+recorded 'VEXLO_INPUT_KEY_PRESS(32);' key space
+recorded 'VEXLO_INPUT_KEY_PRESS(87);' keydown w
+recorded 'VEXLO_INPUT_KEY_PRESS(257);' keydown Up
+recorded 'VEXLO_INPUT_KEY_RELEASE(87);' keyup w
+recorded 'VEXLO_INPUT_KEY_RELEASE(257);' keyup Up
+recorded 'VEXLO_INPUT_KEY_PRESS(259);' keydown Down
+recorded 'VEXLO_INPUT_KEY_RELEASE(259);' keyup Down
+recorded 'VEXLO_INPUT_KEY_PRESS(83);' keydown s
+recorded 'VEXLO_INPUT_KEY_RELEASE(83);' keyup s
+xdotool key --delay 30 ctrl+h
+xdotool key --delay 30 ctrl+r
+# Halted, the picture stands once the last one has reached the window.
+wait_for "$zk_deadline" steady "$zk_work/pong-window.png" || fail "the halted pong does not stand"
+quit_program pong
 for line in 'VEXLO_INPUT_KEY_PRESS(32);' 'VEXLO_INPUT_KEY_PRESS(87);' 'VEXLO_INPUT_KEY_RELEASE(87);' \
   'VEXLO_INPUT_KEY_PRESS(257);' 'VEXLO_INPUT_KEY_RELEASE(257);' 'VEXLO_INPUT_KEY_PRESS(259);' \
   'VEXLO_INPUT_KEY_PRESS(83);'; do
@@ -66,20 +73,15 @@ fi
 
 # --- the comet: the pointer's motion, the right button and the wheel
 start comet
-xdotool key --delay 30 ctrl+r
-sleep 0.3
-xdotool mousemove --window "$graphics" 100 $((menu_height + 200))
-sleep 0.3
-xdotool mousemove --window "$graphics" 400 $((menu_height + 300))
-sleep 0.3
-xdotool click 3
-xdotool click 4
-xdotool click 5
-sleep 0.3
-xdotool key --delay 30 ctrl+r
-sleep 0.3
-quit_program comet
 script="$zk_work/comet/VEXLO.SCR"
+xdotool key --delay 30 ctrl+r
+recorded 'VEXLO_INPUT_MOVE(-200, 50);' mousemove --window "$graphics" 100 $((menu_height + 200))
+recorded 'VEXLO_INPUT_MOVE(100, -50);' mousemove --window "$graphics" 400 $((menu_height + 300))
+recorded 'VEXLO_INPUT_BUTTON_RELEASE(3, 100, -50);' click 3
+recorded 'VEXLO_INPUT_WHEEL(1, 100, -50);' click 4
+recorded 'VEXLO_INPUT_WHEEL(-1, 100, -50);' click 5
+xdotool key --delay 30 ctrl+r
+quit_program comet
 for line in 'VEXLO_INPUT_MOVE(-200, 50);' 'VEXLO_INPUT_MOVE(100, -50);' \
   'VEXLO_INPUT_BUTTON_PRESS(3, 100, -50);' 'VEXLO_INPUT_BUTTON_RELEASE(3, 100, -50);' \
   'VEXLO_INPUT_WHEEL(1, 100, -50);' 'VEXLO_INPUT_WHEEL(-1, 100, -50);'; do

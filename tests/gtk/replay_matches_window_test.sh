@@ -54,7 +54,7 @@ xdotool key --delay 30 ctrl+r
 # The intro and the title take some 10 s in the window. The ticks recorded alone must reach the
 # title screen in the replay too, so the first click waits a second beyond it: more ticks than
 # came before Ctrl+R.
-for _ in $(seq 1 60); do
+for _ in $(seq 1 240); do # some two minutes under load
   sleep 0.5
   grab "$zk_work/title-window.png"
   "$grabber" compare "$zk_work/title-window.png" "$zk_work/title-replay.png" >/dev/null && break
@@ -123,7 +123,7 @@ xdotool key --delay 30 ctrl+p
 # still come, keeps live ticks from following the script's end. Until the picture stands,
 # halting again does no harm: playback does not wait for the animation.
 matched=0
-for _ in $(seq 1 120); do
+for _ in $(seq 1 480); do # some two minutes under load
   sleep 0.25
   xdotool key --delay 30 ctrl+h
   grab "$zk_work/playback.png"

@@ -23,7 +23,7 @@ for column in 150 300 450; do
 done
 xdotool key --delay 30 ctrl+s ctrl+s # sound off and on again
 # The output fails beside the game; the next sound after it tells.
-wait_for 20 grep -q 'No sound' "$zk_work/game.err" || fail "no word on standard error of no sound"
+wait_for "$zk_deadline" grep -q 'No sound' "$zk_work/game.err" || fail "no word on standard error of no sound"
 [ -d "/proc/$zk_program_pid" ] || fail "zanto-korvelim ended while playing"
 xdotool key --delay 30 ctrl+q
 zk_wait_exit "$zk_deadline" "zanto-korvelim after Ctrl+Q"
