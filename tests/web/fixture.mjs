@@ -22,14 +22,14 @@ export const TIME = 777;
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/manifest+json', '.png': 'image/png', '.ttf': 'font/ttf',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.ttf': 'font/ttf',
 };
 
-// The page folder over HTTP on a free port; stop() ends it. While offline() is true every request
-// fails, as with no network.
+// The page folder over HTTP on a free port; stop() ends it. While offline is true every request
+// fails, as with no network; replaced maps a file's name to other contents (another build).
 export async function servePage() {
   assert.ok(pageDir && fs.existsSync(path.join(pageDir, 'index.html')), 'ZK_WEB_PAGE: no built page');
-  const served = { offline: false, requests: [] };
+  const served = { offline: false, requests: [], replaced: {} };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://page').pathname).slice(1) || 'index.html';
     served.requests.push(name);
@@ -42,8 +42,8 @@ export async function servePage() {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    response.end(served.replaced[name] ?? fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   served.base = `http://127.0.0.1:${server.address().port}`;

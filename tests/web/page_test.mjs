@@ -316,6 +316,8 @@ test('without WebAssembly, or when it fails to load, the page says so in one lin
   await bare.close();
 
   const broken = await browser.newPage();
+  // A kept copy of the page would load instead of the network's.
+  await broken.setBypassServiceWorker(true);
   await broken.setRequestInterception(true);
   broken.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
   await broken.goto(`${base}/`);

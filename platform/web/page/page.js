@@ -576,6 +576,7 @@
     },
 
     showWindows() {
+      holdScreen();
       status.hidden = true;
       $('frame').hidden = false;
       $('textpanel').hidden = false;
@@ -635,6 +636,7 @@
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       $('ended-line').textContent = (document.title || 'The program') + ' has ended.';
       $('ended').hidden = false;
+      zk.releaseScreen();
       $('again').focus();
     },
 
@@ -714,6 +716,39 @@
     console.error(what);
     say('The program could not start: its WebAssembly did not load or run in this browser.');
   };
+
+  // The screen stays on while the game runs. A browser lets the lock go with a hidden tab, so it is
+  // taken again when the tab is back; a refusal (a battery saver) leaves the game as it is.
+  let screenLock = null;
+  function holdScreen() {
+    if (ended || document.hidden || screenLock !== null || !navigator.wakeLock) return;
+    screenLock = 'asking';
+    navigator.wakeLock.request('screen').then(
+      (lock) => {
+        screenLock = lock;
+        lock.addEventListener('release', () => {
+          screenLock = null;
+        });
+        if (ended) lock.release();
+      },
+      () => {
+        screenLock = null;
+      },
+    );
+  }
+  document.addEventListener('visibilitychange', holdScreen);
+  zk.screenHeld = () => screenLock !== null && screenLock !== 'asking' && !screenLock.released;
+  zk.releaseScreen = () => {
+    if (screenLock !== null && screenLock !== 'asking') screenLock.release();
+  };
+
+  // Visited once, the page plays offline: its service worker keeps the page's files. Registered
+  // once the page has loaded, so that it never competes with the start for the network.
+  if (Module.zkServiceWorker && 'serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register(Module.zkServiceWorker).catch((error) => console.warn('no offline copy:', error));
+    });
+  }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setUpPage);
   else setUpPage();
