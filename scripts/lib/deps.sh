@@ -22,9 +22,10 @@ fontconfig fonts-noto-core fonts-noto-mono x11-xkb-utils xkb-data netpbm"
 # debian/tests/control asks for.
 ZK_PACKAGE_PACKAGES="debhelper dpkg-dev pkgconf lintian autopkgtest xvfb xauth x11-utils netpbm"
 
-# To build the web page (scripts/web): Debian's Emscripten, and dpkg-dev to unpack FreeType's
-# source; the browser tests drive Debian's Chromium through puppeteer-core from npm.
-ZK_WEB_PACKAGES="emscripten dpkg-dev python3"
+# To build the web page (scripts/web): Debian's Emscripten, dpkg-dev to unpack FreeType's source,
+# brotli for the page's compressed copies beside gzip's, python3 to serve them; the browser tests
+# drive Debian's Chromium through puppeteer-core from npm.
+ZK_WEB_PACKAGES="emscripten dpkg-dev python3 brotli"
 ZK_WEB_TEST_PACKAGES="chromium nodejs npm"
 
 zk_missing_packages() {
