@@ -20,6 +20,11 @@ if [ "$(id -u)" -eq 0 ]; then
   "${as_user[@]}" test -x "$game" || as_user=()
 fi
 
+# Conditions to wait for, read again on each try (a "$(...)" in wait_for's arguments is read once).
+has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+# lines_are COUNT LINE FILE
+lines_are() { [ "$(grep -cxF "$2" "$3")" -eq "$1" ]; }
+
 run_case() {
   local name="$1" reason="$2"
   shift 2
@@ -45,9 +50,9 @@ run_case() {
   wait_for "$zk_deadline" has_window "VEXLO Text" || fail "$name: the text window did not open with the message"
   sleep 0.5
   xdotool windowfocus --sync "$graphics"
-  wait_for "$zk_deadline" test "$(xdotool getwindowfocus)" = "$graphics" || fail "$name: no focus for the keys"
+  wait_for "$zk_deadline" has_focus "$graphics" || fail "$name: no focus for the keys"
   xdotool key --delay 30 ctrl+r
-  wait_for "$zk_deadline" test "$(grep -cxF "$line" "$zk_work/$name.err")" -eq 2 ||
+  wait_for "$zk_deadline" lines_are 2 "$line" "$zk_work/$name.err" ||
     fail "$name: a second Ctrl+R did not try again (was a recording on?)"
   xdotool key --delay 30 ctrl+q
   zk_wait_exit "$zk_deadline" "zanto-korvelim ($name)"
