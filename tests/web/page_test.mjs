@@ -22,6 +22,11 @@ const TIME = 777;
 const CMD = { ANIMATE: 1, HALT: 2, ADVANCE: 3, LOGGING: 4, GRAYED: 9, SOUND: 10 };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// How long a test waits for what it needs (a download written, log lines come): generous, since a
+// loaded or two-core machine is many times slower than an idle one.
+const WAIT_MS = 120000;
+// A whole test, of several such waits.
+const TEST_MS = 600000;
 let server;
 let base;
 let browser;
@@ -63,7 +68,7 @@ async function openPage(query, context = browser) {
   await page.setViewport({ width: 1300, height: 1200 });
   page.on('pageerror', (error) => console.log('page error:', error.message));
   await page.goto(`${base}/?${query}`);
-  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: WAIT_MS });
   return page;
 }
 
@@ -125,7 +130,7 @@ async function waitForPicture(page, expected, seconds, between = async () => {})
   return false;
 }
 
-test('a game recorded in the page replays to the same picture in zanto-replay and in a new page', { timeout: 180000 }, async () => {
+test('a game recorded in the page replays to the same picture in zanto-replay and in a new page', { timeout: TEST_MS }, async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-record-'));
   // The title as it stands once its aircraft have arrived (97 ticks), drawn headless.
   fs.writeFileSync(path.join(work, 'title.scr'), 'VEXLO_PERIODIC(120);\n');
@@ -157,7 +162,7 @@ test('a game recorded in the page replays to the same picture in zanto-replay an
   await session.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
   await page.click('#download');
   const script = path.join(work, 'VEXLO.SCR');
-  for (let i = 0; i < 40 && !fs.existsSync(script); ++i) await sleep(100);
+  for (const end = Date.now() + WAIT_MS; Date.now() < end && !fs.existsSync(script); ) await sleep(100);
   assert.ok(fs.existsSync(script), 'the page offered no VEXLO.SCR download');
   const lines = fs.readFileSync(script, 'latin1').trim().split('\n');
   assert.ok(Number(/^VEXLO_PERIODIC\((\d+)\);$/.exec(lines[0])?.[1]) >= 97, `the script starts with "${lines[0]}"`);
@@ -180,7 +185,7 @@ test('a game recorded in the page replays to the same picture in zanto-replay an
   await (await second.createCDPSession()).send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: kept });
   await second.click('#download');
   const keptScript = path.join(kept, 'VEXLO.SCR');
-  for (let i = 0; i < 40 && !fs.existsSync(keptScript); ++i) await sleep(100);
+  for (const end = Date.now() + WAIT_MS; Date.now() < end && !fs.existsSync(keptScript); ) await sleep(100);
   assert.ok(fs.existsSync(keptScript), 'a new page offers no kept VEXLO.SCR');
   assert.equal(fs.readFileSync(keptScript, 'latin1'), fs.readFileSync(script, 'latin1'));
   await second.close();
@@ -202,7 +207,7 @@ test('a game recorded in the page replays to the same picture in zanto-replay an
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, marks and grayed lines', { timeout: 60000 }, async () => {
+test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, marks and grayed lines', { timeout: TEST_MS }, async () => {
   const page = await openPage(`time=${TIME}`);
   const items = await page.$$eval('#menu li', (lis) => lis.map((li) => ({
     label: li.querySelector('.label')?.textContent ?? null,
@@ -251,24 +256,24 @@ test('the Run menu bar: Halt schedules nothing, Advance one frame draws one, mar
   await page.close();
 });
 
-test('the sound plays once the page has had a click, and the Run menu and Ctrl+S switch it', { timeout: 30000 }, async () => {
+test('the sound plays once the page has had a click, and the Run menu and Ctrl+S switch it', { timeout: TEST_MS }, async () => {
   const page = await openPage(`time=${TIME}`);
   const state = () => page.evaluate(() => Module.zk.audioState());
   // Headless Chromium lets a page play at once; a desktop browser waits for this click.
   assert.notEqual(await state(), 'none', 'the page opened no sound output');
   await click(page, 300, 250);
-  await page.waitForFunction(() => Module.zk.audioState() === 'running', { timeout: 5000 });
+  await page.waitForFunction(() => Module.zk.audioState() === 'running', { timeout: WAIT_MS });
   const sound = `#menu li[data-id="${CMD.SOUND}"]`;
   const checked = () => page.$eval(sound, (item) => item.getAttribute('aria-checked'));
   assert.equal(await checked(), 'true', 'Sound is not checked at the start');
   await chooseMenu(page, CMD.SOUND);
-  await page.waitForFunction((s) => document.querySelector(s).getAttribute('aria-checked') === 'false', { timeout: 5000 }, sound);
+  await page.waitForFunction((s) => document.querySelector(s).getAttribute('aria-checked') === 'false', { timeout: WAIT_MS }, sound);
   await ctrl(page, 'S');
-  await page.waitForFunction((s) => document.querySelector(s).getAttribute('aria-checked') === 'true', { timeout: 5000 }, sound);
+  await page.waitForFunction((s) => document.querySelector(s).getAttribute('aria-checked') === 'true', { timeout: WAIT_MS }, sound);
   await page.close();
 });
 
-test("the page's close button and Quit's moved accelerator Ctrl+E end the program", { timeout: 30000 }, async () => {
+test("the page's close button and Quit's moved accelerator Ctrl+E end the program", { timeout: TEST_MS }, async () => {
   const close = async (page) => {
     await page.click('#close');
     await page.click('#end-game');
@@ -276,22 +281,22 @@ test("the page's close button and Quit's moved accelerator Ctrl+E end the progra
   for (const quit of [close, (page) => ctrl(page, 'E')]) {
     const page = await openPage(`time=${TIME}`);
     await quit(page);
-    await page.waitForFunction(() => Module.zk.ended, { timeout: 5000 });
+    await page.waitForFunction(() => Module.zk.ended, { timeout: WAIT_MS });
     assert.match(await page.$eval('#ended-line', (s) => s.textContent), /has ended/);
     await page.close();
   }
 });
 
-test('the kit example runs on its own page: clicks and keys reach it as the kit delivers them', { timeout: 30000 }, async () => {
+test('the kit example runs on its own page: clicks and keys reach it as the kit delivers them', { timeout: TEST_MS }, async () => {
   const page = await browser.newPage();
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
   await page.goto(`${base}/example.html`);
-  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: WAIT_MS });
   await click(page, 400, 150); // kit (100, 100)
   await page.keyboard.press('KeyK');
   await page.waitForFunction(() => Module.zk.presents > 0);
-  for (let i = 0; i < 40 && lines.length < 2; ++i) await sleep(100);
+  for (const end = Date.now() + WAIT_MS; Date.now() < end && lines.length < 2; ) await sleep(100);
   assert.deepEqual(lines.filter((line) => line.startsWith('event ')), ['event 1 at (100,100) key 0', 'event 2 at (0,0) key 107']);
   // The example leaves the text window shown: the panel holds the kit's messages.
   assert.equal(await page.$eval('#textpanel', (panel) => panel.hidden), false);
@@ -305,7 +310,7 @@ test('the kit example runs on its own page: clicks and keys reach it as the kit 
   await page.close();
 });
 
-test('without WebAssembly, or when it fails to load, the page says so in one line', { timeout: 30000 }, async () => {
+test('without WebAssembly, or when it fails to load, the page says so in one line', { timeout: TEST_MS }, async () => {
   const bare = await browser.newPage();
   await bare.evaluateOnNewDocument(() => {
     delete globalThis.WebAssembly;
@@ -321,7 +326,7 @@ test('without WebAssembly, or when it fails to load, the page says so in one lin
   await broken.setRequestInterception(true);
   broken.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
   await broken.goto(`${base}/`);
-  await broken.waitForFunction(() => /could not start/.test(document.getElementById('status').textContent), { timeout: 10000 });
+  await broken.waitForFunction(() => /could not start/.test(document.getElementById('status').textContent), { timeout: WAIT_MS });
   assert.equal(await broken.$eval('#status', (s) => s.hidden), false);
   assert.equal(await broken.$eval('#frame', (f) => f.hidden), true);
   await broken.close();
@@ -339,13 +344,13 @@ const layout = (page) => page.evaluate(() => {
   };
 });
 
-test('by touch on a phone: the picture fits portrait and landscape, truck buttons type 1 to 4, the Run menu answers taps', { timeout: 90000 }, async () => {
+test('by touch on a phone: the picture fits portrait and landscape, truck buttons type 1 to 4, the Run menu answers taps', { timeout: TEST_MS }, async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-touch-'));
   const page = await browser.newPage();
   page.on('pageerror', (error) => console.log('page error:', error.message));
   await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
   await page.goto(`${base}/?time=${TIME}`);
-  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: WAIT_MS });
   for (const [width, height] of [[390, 844], [844, 390]]) {
     await page.setViewport({ width, height, isMobile: true, hasTouch: true });
     await sleep(300);
@@ -375,7 +380,7 @@ test('by touch on a phone: the picture fits portrait and landscape, truck button
   await (await page.createCDPSession()).send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
   await page.click('#download');
   const script = path.join(work, 'VEXLO.SCR');
-  for (let i = 0; i < 40 && !fs.existsSync(script); ++i) await sleep(100);
+  for (const end = Date.now() + WAIT_MS; Date.now() < end && !fs.existsSync(script); ) await sleep(100);
   assert.ok(fs.existsSync(script), 'the page offered no VEXLO.SCR download');
   const keys = fs.readFileSync(script, 'latin1').trim().split('\n').filter((line) => !/^VEXLO_PERIODIC/.test(line));
   assert.deepEqual(keys, ['VEXLO_KBD(50);', 'VEXLO_KBD(52);', 'VEXLO_KBD(49);', 'VEXLO_KBD(51);'],
@@ -384,11 +389,11 @@ test('by touch on a phone: the picture fits portrait and landscape, truck button
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-test('the fullscreen button shows the picture as large as the screen allows, centred, and a hidden tab halts the game', { timeout: 60000 }, async () => {
+test('the fullscreen button shows the picture as large as the screen allows, centred, and a hidden tab halts the game', { timeout: TEST_MS }, async () => {
   const page = await openPage(`time=${TIME}`);
   await page.setViewport({ width: 1920, height: 1080 });
   await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('frame'), { timeout: 5000 });
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('frame'), { timeout: WAIT_MS });
   await sleep(300);
   const full = await layout(page);
   const stage = await page.$eval('#stage', (s) => ({ width: s.clientWidth, height: s.clientHeight }));
@@ -401,7 +406,7 @@ test('the fullscreen button shows the picture as large as the screen allows, cen
   assert.equal(await page.$eval('#menu', (m) => m.hidden), false, 'no Run menu in fullscreen');
   await page.click('#menu-title');
   await page.evaluate(() => document.exitFullscreen());
-  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: WAIT_MS });
 
   // A click in the fullscreen picture lands on the kit point under it, as in the window.
   const example = await browser.newPage();
@@ -409,13 +414,13 @@ test('the fullscreen button shows the picture as large as the screen allows, cen
   example.on('console', (message) => lines.push(message.text()));
   await example.setViewport({ width: 1920, height: 1080 });
   await example.goto(`${base}/example.html`);
-  await example.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+  await example.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: WAIT_MS });
   await example.click('#fullscreen');
-  await example.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+  await example.waitForFunction(() => document.fullscreenElement !== null, { timeout: WAIT_MS });
   await sleep(300);
   await click(example, 400, 150); // kit (100, 100)
   await click(example, 0, 500); // kit (-300, -250)
-  for (let i = 0; i < 40 && lines.filter((line) => line.startsWith('event ')).length < 2; ++i) await sleep(100);
+  for (const end = Date.now() + WAIT_MS; Date.now() < end && lines.filter((line) => line.startsWith('event ')).length < 2; ) await sleep(100);
   assert.deepEqual(lines.filter((line) => line.startsWith('event ')).map((line) => line.replace(/^event \d+ /, '')),
     ['at (100,100) key 0', 'at (-300,-250) key 0']);
   await example.close();
@@ -436,7 +441,7 @@ test('the fullscreen button shows the picture as large as the screen allows, cen
   await page.close();
 });
 
-test('a browser set to reduce motion, or ?arg=--reduce-flashing, gets the intro a click skips to the title', { timeout: 60000 }, async () => {
+test('a browser set to reduce motion, or ?arg=--reduce-flashing, gets the intro a click skips to the title', { timeout: TEST_MS }, async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-flashing-'));
   fs.writeFileSync(path.join(work, 'title.scr'), 'VEXLO_PERIODIC(120);\n');
   replayPicture(['--script', path.join(work, 'title.scr'), '--png', path.join(work, 'title.png')]);
@@ -446,7 +451,7 @@ test('a browser set to reduce motion, or ?arg=--reduce-flashing, gets the intro 
     await page.setViewport({ width: 1300, height: 1200 });
     if (setUp === 'reduced motion') await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     await page.goto(`${base}/?time=${TIME}${setUp === 'arg' ? '&arg=--reduce-flashing' : ''}`);
-    await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 20000 });
+    await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: WAIT_MS });
     await click(page, 300, 250);
     // The title stands at once, not after the ten seconds of its intro.
     assert.ok(await waitForPicture(page, title.rgba, 3), `${setUp}: a click did not skip the intro`);
