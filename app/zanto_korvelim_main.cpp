@@ -20,7 +20,8 @@ enum { OPTION_REDUCE_FLASHING, OPTION_MUTE, OPTION_COUNT };
 
 const CommandLineOption OPTIONS[OPTION_COUNT] = {
     {"reduce-flashing", nullptr,
-     "show the intro's flashes at most 3 a second, dimmed; a click skips the intro"},
+     "show the intro's flashes at most 3 a second, dimmed; a click or a key skips the intro (the "
+     "default when the desktop switches animations off)"},
     {"mute", nullptr, "start with sound switched off for this session (Ctrl+S switches it on)"},
 };
 

@@ -211,6 +211,8 @@ int game_main(void* instance, void* previous_instance, const char* command_line,
   if (g.pause_key == 1) vexlo_set_background_halt(1);
   // Trucks by the keys' places, so that every layout picks them with the digit row.
   vexlo_set_digits_by_position(1);
+  // A desktop that asks for less motion gets the gentle intro, as --reduce-flashing asks.
+  if (vexlo_reduced_motion() != 0) g.reduce_flashing = 1;
   vexlo_set_text_window_visible(0);
   vexlo_set_logging(0);
   game_srand(static_cast<uint32_t>(vexlo_time()));
@@ -245,7 +247,8 @@ bool title_event(Game& g, int32_t kind, int32_t x, int32_t y) {
         g.quit_pending = 1;
         return true;
       }
-      if (kind == VEXLO_MOUSE && g.reduce_flashing == 1 && g.title_ready == 0) skip_to_title(g);
+      // A key skips as a click does: a player who asked for fewer flashes may have no mouse near.
+      if (g.reduce_flashing == 1 && g.title_ready == 0) skip_to_title(g);
       return false;
     case VEXLO_QUIT:
       g.quit_pending = 1;

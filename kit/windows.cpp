@@ -397,6 +397,11 @@ int vexlo_set_digits_by_position(int32_t on) {
   return was;
 }
 
+int vexlo_reduced_motion() {
+  if (!vexlo_state.started || vexlo_state.window_system == nullptr) return 0;
+  return vexlo_state.window_system->reduced_motion() ? 1 : 0;
+}
+
 int vexlo_set_logging(int32_t on) {
   if (!vexlo_state.started) return 0;
   vexlo_state.logging = on != 0 ? 1 : 0;

@@ -53,6 +53,8 @@ class WindowSystem {
   // Gives the item another text, in the form of PlatformMenuItem's (its accelerator after a tab
   // stays as it was shown). A backend that cannot keeps the first text.
   virtual void set_menu_item_text(int32_t /*id*/, const char* /*text*/) {}
+  // Whether the desktop asks programs for less motion (its animations switched off).
+  virtual bool reduced_motion() { return false; }
   // Starts a repeating timer on the graphics window.
   virtual void start_timer(int32_t id, int32_t period_ms) = 0;
   // Whether the next wait can use a tick (the animation runs, a frame or a scripted event is due,

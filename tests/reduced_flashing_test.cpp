@@ -157,19 +157,35 @@ TEST(ReducedFlashing, TitleAndGameAfterTheIntroDrawAsWithout) {
   fs::remove_all(plain.dir);
 }
 
-TEST(ReducedFlashing, ClickDuringTheIntroSkipsToTheTitleAndTheSameGame) {
+// What the player does during the intro: a click, or a key (Space) as a player without a mouse
+// near would.
+struct SkipCase {
+  const char* name;
+  const char* line;
+};
+
+const SkipCase SKIPS[] = {
+    {"Click", "VEXLO_MOUSE(10, 10);\n"},
+    {"Key", "VEXLO_KBD(32);\n"},
+};
+
+class IntroSkip : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(IntroSkip, DuringTheIntroSkipsToTheTitleAndTheSameGame) {
+  const std::string name = GetParam().name;
   const ReplayedRun skipped =
-      replay("skipped",
-             "VEXLO_PERIODIC(25);\nVEXLO_MOUSE(10, 10);\nVEXLO_PERIODIC(1);\n"
-             "VEXLO_MOUSE(0, -110);\nVEXLO_PERIODIC(30);\n",
+      replay("skipped-" + name,
+             std::string("VEXLO_PERIODIC(25);\n") + GetParam().line +
+                 "VEXLO_PERIODIC(1);\nVEXLO_MOUSE(0, -110);\nVEXLO_PERIODIC(30);\n",
              true, 1000);
-  const ReplayedRun waited = replay(
-      "waited", "VEXLO_PERIODIC(100);\nVEXLO_MOUSE(0, -110);\nVEXLO_PERIODIC(30);\n", false, 1000);
-  // The tick after the click draws the title screen as it stands once the planes have met.
-  const std::string tick_after_click = trace_from(skipped.trace, "# event 27 ");
+  const ReplayedRun waited =
+      replay("waited-" + name, "VEXLO_PERIODIC(100);\nVEXLO_MOUSE(0, -110);\nVEXLO_PERIODIC(30);\n",
+             false, 1000);
+  // The tick after the skip draws the title screen as it stands once the planes have met.
+  const std::string tick_after_skip = trace_from(skipped.trace, "# event 27 ");
   const std::string title = trace_from(waited.trace, "# event 98 ");
   ASSERT_NE(title, "");
-  EXPECT_TRUE(tick_after_click.substr(0, tick_after_click.find("\n ")) ==
+  EXPECT_TRUE(tick_after_skip.substr(0, tick_after_skip.find("\n ")) ==
               title.substr(0, title.find("\n ")))
       << "the title as it stands once the planes have met";
   const std::string play = "MOUSE 0 -110";
@@ -180,13 +196,17 @@ TEST(ReducedFlashing, ClickDuringTheIntroSkipsToTheTitleAndTheSameGame) {
   fs::remove_all(waited.dir);
 }
 
-TEST(ReducedFlashing, ClickDuringTheIntroDoesNothingWithoutIt) {
+TEST_P(IntroSkip, DuringTheIntroDoesNothingWithoutReducedFlashing) {
   const ReplayedRun run = replay(
-      "no-skip", "VEXLO_PERIODIC(25);\nVEXLO_MOUSE(10, 10);\nVEXLO_PERIODIC(1);\n", false, 1000);
-  // The tick after the click is the intro's next flash, a picture of one colour.
+      std::string("no-skip-") + GetParam().name,
+      std::string("VEXLO_PERIODIC(25);\n") + GetParam().line + "VEXLO_PERIODIC(1);\n", false, 1000);
+  // The tick after it is the intro's next flash, a picture of one colour.
   ASSERT_GE(run.frames.size(), 27u);
   EXPECT_TRUE(whole_picture_colour(run.frames[26]).has_value());
   fs::remove_all(run.dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Events, IntroSkip, ::testing::ValuesIn(SKIPS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,6 +48,7 @@ struct GtkWindowSystem final : WindowSystem {
   bool set_text_window_visible(bool visible) override;
   void check_menu_item(int32_t id, bool checked) override;
   void set_menu_item_text(int32_t id, const char* text) override;
+  bool reduced_motion() override;
   void start_timer(int32_t id, int32_t period_ms) override;
   void set_ticks_wanted(bool wanted) override;
   PlatformMessage next_message() override;
@@ -879,6 +880,16 @@ void GtkWindowSystem::set_menu_item_text(int32_t id, const char* text) {
     if (entry.id != id || entry.item == nullptr || entry.label == nullptr) continue;
     gtk_label_set_text_with_mnemonic(GTK_LABEL(entry.label), item_label(text).c_str());
   }
+}
+
+// GNOME's "Reduce animation" and other desktops' like switches set this GTK setting (through
+// XSETTINGS, or a GTK settings file).
+bool GtkWindowSystem::reduced_motion() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return false;
+  gboolean animations = TRUE;
+  g_object_get(settings, "gtk-enable-animations", &animations, nullptr);
+  return animations == FALSE;
 }
 
 void GtkWindowSystem::start_timer(int32_t id, int32_t period_ms) {

@@ -111,6 +111,9 @@ VEXLO_API int vexlo_set_background_halt(int32_t on);
  * works on every layout, and its scripts hold the digits. Off at start-up, when the keys type the
  * layout's characters. May be called before start-up. Returns 1 if it was on before the call. */
 VEXLO_API int vexlo_set_digits_by_position(int32_t on);
+/* 1 when the desktop asks programs for less motion (GTK's gtk-enable-animations switched off, as
+ * GNOME's "Reduce animation" does), else 0; 0 before start-up and in a headless run. */
+VEXLO_API int vexlo_reduced_motion(void);
 /* Calendar time in seconds, as the window system's clock gives it (a headless run's clock is
  * virtual: it starts at the run's chosen time and advances 50 ms per tick). */
 VEXLO_API int64_t vexlo_time(void);
