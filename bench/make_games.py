@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the recorded games that bench/compare replays into bench/games/.
+"""Writes the recorded games that bench/compare replays into bench/games/ (or the folder named).
 
 The games are random battles from fixed seeds, so running this again writes the same files. Night
 and the level are chosen through the game's own menus, as a player would, so that every revision
@@ -7,6 +7,7 @@ since the first recorded game replays them alike (older builds have no settings 
 """
 import os
 import random
+import sys
 
 GAMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "games")
 
@@ -66,11 +67,12 @@ GAME_LIST = {
 
 
 def main():
-    os.makedirs(GAMES, exist_ok=True)
+    out = sys.argv[1] if len(sys.argv) > 1 else GAMES  # another folder: to compare with these
+    os.makedirs(out, exist_ok=True)
     for name, (time, lines) in GAME_LIST.items():
-        with open(os.path.join(GAMES, name + ".scr"), "w") as f:
+        with open(os.path.join(out, name + ".scr"), "w") as f:
             f.write("\n".join(lines) + "\n")
-        with open(os.path.join(GAMES, name + ".time"), "w") as f:
+        with open(os.path.join(out, name + ".time"), "w") as f:
             f.write("%d\n" % time)
 
 
