@@ -58,6 +58,7 @@ struct Game : City, Fleet {
   // 0 unless asked for, so a run without them plays, draws and records as ever.
   int32_t pause_key = 0;        // P pauses and resumes; the animation halts in the background
   int32_t reduce_flashing = 0;  // the intro's flashes held longer and dimmed; a click skips it
+  int32_t daily = 0;            // the daily city: seeded from the UTC date, not the second
   int32_t paused = 0;
   int32_t flash_colour = 0;  // the flash colour held under reduce_flashing
 
@@ -78,6 +79,10 @@ void game_init(Game& g);
 // any other word is left to the program that passed it.
 inline constexpr const char* GAME_PAUSE_WORD = "--pause";
 inline constexpr const char* GAME_REDUCE_FLASHING_WORD = "--reduce-flashing";
+inline constexpr const char* GAME_DAILY_WORD = "--daily";
+// The daily city's seed: the start of the UTC day of a calendar time, the same for every player
+// that day.
+int64_t game_daily_seed(int64_t calendar_seconds);
 // Sets the record's choices from the words of a command line (separated by blanks).
 void game_take_choices(Game& g, const char* command_line);
 // The title phase: intro and title screen until PLAY GAME, QUIT or a quit event.

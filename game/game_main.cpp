@@ -21,6 +21,7 @@
 #include "game/menu_items.h"
 #include "game/menus.h"
 #include "game/title.h"
+#include "game/watch.h"
 #include "world/game_random.h"
 #include "world/world_constants.h"
 
@@ -34,7 +35,7 @@ void clear_picture() {
 }
 
 void run_animation() {
-  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  watch_set_animation(VEXLO_RUN_ANIMATION);
 }
 
 void close_drop_downs(Game& g) {
@@ -198,7 +199,14 @@ void game_take_choices(Game& g, const char* command_line) {
     rest.remove_prefix(word.size());
     if (word == GAME_PAUSE_WORD) g.pause_key = 1;
     if (word == GAME_REDUCE_FLASHING_WORD) g.reduce_flashing = 1;
+    if (word == GAME_DAILY_WORD) g.daily = 1;
   }
+}
+
+int64_t game_daily_seed(int64_t calendar_seconds) {
+  constexpr int64_t DAY = 86400;
+  const int64_t into_day = calendar_seconds % DAY;
+  return calendar_seconds - (into_day < 0 ? into_day + DAY : into_day);
 }
 
 int game_main(void* instance, void* previous_instance, const char* command_line, int show_mode) {
@@ -215,10 +223,15 @@ int game_main(void* instance, void* previous_instance, const char* command_line,
   if (vexlo_reduced_motion() != 0) g.reduce_flashing = 1;
   vexlo_set_text_window_visible(0);
   vexlo_set_logging(0);
-  game_srand(static_cast<uint32_t>(vexlo_time()));
+  // One reading of the clock: the session keeps it as its start, and a replay seeds from it.
+  const int64_t start = watch_active() ? watch_start_time() : vexlo_time();
+  if (keeping_replays_daily()) g.daily = 1;
+  game_srand(static_cast<uint32_t>(g.daily == 1 ? game_daily_seed(start) : start));
   keeping_start(g);
   clear_picture();
-  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  watch_set_animation(VEXLO_RUN_ANIMATION);
+  // Watched, the timer's ticks play the proof from the start, until the Run menu halts them.
+  if (watch_active()) vexlo_set_animation(VEXLO_RUN_ANIMATION);
   title_phase(g);
   if (g.quit_pending == 0) play_phase(g);
   vexlo_shutdown();
@@ -263,10 +276,11 @@ void title_phase(Game& g) {
     int32_t x = 0;
     int32_t y = 0;
     char key = 0;
-    const int32_t kind = vexlo_next_event(&x, &y, &key);
+    const int32_t kind =
+        watch_active() ? watch_next_event(&x, &y, &key) : vexlo_next_event(&x, &y, &key);
     if (title_event(g, kind, x, y)) break;
   }
-  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  watch_set_animation(VEXLO_RUN_ANIMATION);
 }
 
 void play_event(Game& g, int32_t kind, int32_t x, int32_t y, char key) {
@@ -297,7 +311,7 @@ void play_event(Game& g, int32_t kind, int32_t x, int32_t y, char key) {
       g.quit_pending = 1;
       break;
     default:
-      vexlo_set_animation(VEXLO_STOP_ANIMATION);
+      watch_set_animation(VEXLO_STOP_ANIMATION);
       vexlo_draw_text(VEXLO_RED, 0, 0, 16, "Program error!");
       break;
   }
@@ -309,7 +323,8 @@ void play_phase(Game& g) {
     int32_t x = 0;
     int32_t y = 0;
     char key = 0;
-    const int32_t kind = vexlo_next_event(&x, &y, &key);
+    const int32_t kind =
+        watch_active() ? watch_next_event(&x, &y, &key) : vexlo_next_event(&x, &y, &key);
     play_event(g, kind, x, y, key);
     keeping_after_event(g);
   }
@@ -352,7 +367,7 @@ bool is_pause_key(const Game& g, char key) {
 void toggle_pause(Game& g) {
   if (g.paused == 0) {
     g.paused = 1;
-    vexlo_set_animation(VEXLO_STOP_ANIMATION);
+    watch_set_animation(VEXLO_STOP_ANIMATION);
     draw_pause_label();
   } else {
     g.paused = 0;
@@ -393,7 +408,7 @@ void run_pass(Game& g) {
   for (const OpenWindow& window : OPEN_WINDOWS) {
     if (g.*window.open == 1) {
       window.draw(g);
-      vexlo_set_animation(VEXLO_STOP_ANIMATION);
+      watch_set_animation(VEXLO_STOP_ANIMATION);
     }
   }
 

@@ -53,6 +53,7 @@ struct NoteChoice {
 };
 constexpr NoteChoice NOTE_CHOICES[] = {
     {"pause-key=on", &Game::pause_key},
+    {"daily=on", &Game::daily},
 };
 
 bool note_has(const std::string& note, const char* pair) {
@@ -105,6 +106,10 @@ void load_settings(GameKeeping& k, Settings* settings) {
 GameKeeping& game_keeping() {
   static GameKeeping keeping;
   return keeping;
+}
+
+bool keeping_replays_daily() {
+  return note_has(vexlo_session_note(), "daily=on");
 }
 
 std::string keeping_default_scores_path() {

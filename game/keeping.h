@@ -41,6 +41,8 @@ GameKeeping& game_keeping();
 std::string keeping_default_scores_path();
 std::string keeping_default_settings_path();
 
+// Before start-up's seed: whether the session a replay repeats was a daily city's.
+bool keeping_replays_daily();
 // After start-up: the settings the session starts with (those of the session a replay repeats,
 // else the file's), then the hall of fame into the table the High Scores window shows.
 void keeping_start(Game& g);

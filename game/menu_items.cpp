@@ -8,11 +8,12 @@
 #include "city/city.h"
 #include "game/course.h"
 #include "game/game.h"
+#include "game/watch.h"
 
 namespace {
 
 void run_animation() {
-  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  watch_set_animation(VEXLO_RUN_ANIMATION);
 }
 
 bool any_level(int32_t) {
@@ -116,7 +117,7 @@ constexpr MenuItemRow OPTIONS_MENU_ITEMS[OPTIONS_ITEM_COUNT] = {
      [](Game& g) {
        g.options_menu_open = 0;
        g.high_scores_open = 1;
-       vexlo_set_animation(VEXLO_STOP_ANIMATION);
+       watch_set_animation(VEXLO_STOP_ANIMATION);
      }},
     {"Resume",
      {OPTIONS_X, 118},

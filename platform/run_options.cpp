@@ -106,7 +106,7 @@ int run_options_from_command_line(const RunCommandLine& tool, int argc, char** a
     table.push_back({rows[i]->name, rows[i]->value_name, helps[i].c_str()});
   const CommandLineProgram program = {tool.program,
                                       tool.operands,
-                                      tool.operands_end_options ? argc : 0,
+                                      tool.operands_end_options ? argc : tool.max_operands,
                                       tool.summary,
                                       table.data(),
                                       static_cast<int>(table.size()),

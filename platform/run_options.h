@@ -71,7 +71,13 @@ struct RunValueType<RUN_VALUE_FLAG> {
   ROW(settings, "settings", "FILE", RUN_VALUE_PATH, "", RUN_FOR_THE_GAME,                   \
       "start with the settings in FILE, and write them there when they change")             \
   ROW(verify_scores, "verify-scores", "FILE", RUN_VALUE_PATH, "", RUN_FOR_THE_GAME,         \
-      "replay the session of every entry of the high scores FILE and compare points")
+      "replay the session of every entry of the high scores FILE and compare points")       \
+  ROW(daily, "daily", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_THE_GAME,                     \
+      "play the daily city, seeded from the UTC date of --time")                            \
+  ROW(export_score, "export-score", "N", RUN_VALUE_COUNT, -1, RUN_FOR_THE_GAME,             \
+      "write entry N (1 the best) of the high scores --scores FILE as a proof to OUT")      \
+  ROW(verify, "verify", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_THE_GAME,                   \
+      "replay each PROOF and say, one line each, whether it holds")
 
 struct RunOptions {
 #define RUN_OPTION_FIELD(field, name, value_name, kind, fallback, scope, help) \
@@ -130,6 +136,7 @@ struct RunCommandLine {
   const char* summary;   // under the usage line
   RunOptionScope scope;
   bool operands_end_options;
+  int max_operands = 0;  // without operands_end_options: how many arguments may be operands
 };
 int run_options_from_command_line(const RunCommandLine& tool, int argc, char** argv,
                                   RunOptions* options, std::vector<const char*>* operands);

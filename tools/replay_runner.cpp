@@ -17,6 +17,7 @@ int replay_run(const RunOptions& options, std::string* error) {
   std::string choices;
   if (options.pause) choices += std::string(GAME_PAUSE_WORD) + " ";
   if (options.reduce_flashing) choices += std::string(GAME_REDUCE_FLASHING_WORD) + " ";
+  if (options.daily) choices += std::string(GAME_DAILY_WORD) + " ";
   // The game keeps nothing of the player's unless the run names the files.
   GameKeeping& keeping = game_keeping();
   keeping.scores_path = options.scores;

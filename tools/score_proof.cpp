@@ -16,6 +16,7 @@
 #include "game/hall_of_fame.h"
 #include "game/keeping.h"
 #include "game/kept_file.h"
+#include "game/score_proof_file.h"
 #include "kit/session_record.h"
 #include "platform/command_line.h"
 #include "platform/message_text.h"
@@ -75,6 +76,95 @@ std::string date_text(int64_t seconds, const char* format = "%Y-%m-%d") {
   return text;
 }
 
+// A directory of the run's own for the sessions it replays.
+bool make_replay_directory(std::string* directory, std::string* error) {
+  const char* tmp = std::getenv("TMPDIR");
+  *directory = (tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp")) +
+               "/zanto-replay-proof-XXXXXX";
+  if (mkdtemp(directory->data()) == nullptr) {
+    *error = "cannot make a directory for the replays: " + std::string(std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// The table at path, or false with one line in *error.
+bool read_table(const std::string& path, std::vector<HallOfFameEntry>* entries,
+                std::string* error) {
+  const std::string name = escaped_for_message(path);
+  std::string text;
+  std::string reason;
+  switch (kept_file_read(path, HALL_OF_FAME_BYTES_MAX, &text, &reason)) {
+    case KEPT_FILE_MISSING:
+      *error = "cannot read " + name + ": No such file or directory";
+      return false;
+    case KEPT_FILE_UNREADABLE:
+      *error = "cannot read " + name + ": " + reason;
+      return false;
+    case KEPT_FILE_READ:
+      break;
+  }
+  switch (hall_of_fame_from_text(text, entries)) {
+    case HALL_OF_FAME_READ:
+      return true;
+    case HALL_OF_FAME_NEWER:
+      *error = name + " was written by a newer version of the game";
+      return false;
+    case HALL_OF_FAME_DAMAGED:
+      *error = name + " is not a table of high scores";
+      return false;
+  }
+  return false;
+}
+
+// One proof's verdict: everything but its recorded events is recomputed by the replay or
+// checked against this build, never taken from the file.
+EntryVerdict judge_proof(const std::string& path, const std::string& directory, int64_t now) {
+  std::string text;
+  std::string reason;
+  switch (kept_file_read(path, SCORE_PROOF_BYTES_MAX, &text, &reason)) {
+    case KEPT_FILE_MISSING:
+      return {false, "cannot be read: No such file or directory"};
+    case KEPT_FILE_UNREADABLE:
+      return {false, "cannot be read: " + reason};
+    case KEPT_FILE_READ:
+      break;
+  }
+  ScoreProof proof;
+  if (!score_proof_from_text(text, &proof, &reason)) return {false, reason};
+  if (proof.rules != score_proof_rules_identity()) {
+    return {false, "made by other rules than this build's (version " +
+                       escaped_for_message(proof.version) + ", rules " +
+                       escaped_for_message(proof.rules) + ")"};
+  }
+  const bool note_daily = score_proof_note_daily(proof.note);
+  if (proof.daily != note_daily) {
+    return {false, note_daily ? "a daily city's game not marked daily"
+                              : "marked daily, but its game was not a daily city's"};
+  }
+  if (proof.daily && proof.daily_date != score_proof_date(proof.start_time)) {
+    return {false, "the daily city of " + escaped_for_message(proof.daily_date) +
+                       ", but its seed is the daily city of " + score_proof_date(proof.start_time)};
+  }
+  HallOfFameEntry entry;
+  entry.points = proof.points;
+  entry.level = proof.level;
+  entry.difficulty = proof.difficulty;
+  entry.date = proof.start_time;
+  entry.start_time = proof.start_time;
+  entry.note = proof.note;
+  entry.events = proof.events;
+  EntryVerdict verdict = judge_entry({entry}, 0, directory, now);
+  if (verdict.confirmed) {
+    // Said from what the replay reached and the seed it started from.
+    verdict.text = "points " + std::to_string(proof.points) + ", level " +
+                   std::to_string(proof.level) + ", " + proof.difficulty + ", " +
+                   (proof.daily ? "daily city of " + proof.daily_date
+                                : "started " + score_proof_date_time(proof.start_time));
+  }
+  return verdict;
+}
+
 }  // namespace
 
 EntryVerdict judge_entry(const std::vector<HallOfFameEntry>& entries, size_t index,
@@ -117,38 +207,10 @@ EntryVerdict judge_entry(const std::vector<HallOfFameEntry>& entries, size_t ind
 }
 
 int verify_scores(const std::string& path, FILE* out, std::string* error) {
-  const std::string name = escaped_for_message(path);
-  std::string text;
-  std::string reason;
-  switch (kept_file_read(path, HALL_OF_FAME_BYTES_MAX, &text, &reason)) {
-    case KEPT_FILE_MISSING:
-      *error = "cannot read " + name + ": No such file or directory";
-      return COMMAND_LINE_EXIT_USAGE;
-    case KEPT_FILE_UNREADABLE:
-      *error = "cannot read " + name + ": " + reason;
-      return COMMAND_LINE_EXIT_USAGE;
-    case KEPT_FILE_READ:
-      break;
-  }
   std::vector<HallOfFameEntry> entries;
-  switch (hall_of_fame_from_text(text, &entries)) {
-    case HALL_OF_FAME_READ:
-      break;
-    case HALL_OF_FAME_NEWER:
-      *error = name + " was written by a newer version of the game";
-      return COMMAND_LINE_EXIT_USAGE;
-    case HALL_OF_FAME_DAMAGED:
-      *error = name + " is not a table of high scores";
-      return COMMAND_LINE_EXIT_USAGE;
-  }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string directory_pattern =
-      (tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp")) +
-      "/zanto-replay-proof-XXXXXX";
-  if (mkdtemp(directory_pattern.data()) == nullptr) {
-    *error = "cannot make a directory for the replays: " + std::string(std::strerror(errno));
-    return COMMAND_LINE_EXIT_USAGE;
-  }
+  if (!read_table(path, &entries, error)) return COMMAND_LINE_EXIT_USAGE;
+  std::string directory_pattern;
+  if (!make_replay_directory(&directory_pattern, error)) return COMMAND_LINE_EXIT_USAGE;
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   int status = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -163,5 +225,28 @@ int verify_scores(const std::string& path, FILE* out, std::string* error) {
   }
   if (entries.empty()) std::fprintf(out, "no entries\n");
   rmdir(directory_pattern.c_str());
+  return status;
+}
+
+int export_score(int64_t n, const std::string& scores, const std::string& out, std::string* error) {
+  std::string reason;
+  if (score_proof_export(n, scores, out, &reason)) return 0;
+  *error = "cannot export entry " + std::to_string(n) + " of " + escaped_for_message(scores) +
+           " to " + escaped_for_message(out) + ": " + reason;
+  return COMMAND_LINE_EXIT_USAGE;
+}
+
+int verify_proofs(const std::vector<std::string>& paths, FILE* out, std::string* error) {
+  std::string directory;
+  if (!make_replay_directory(&directory, error)) return COMMAND_LINE_EXIT_USAGE;
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  int status = 0;
+  for (const std::string& path : paths) {
+    const EntryVerdict verdict = judge_proof(path, directory, now);
+    std::fprintf(out, "%s: %s%s\n", escaped_for_message(path).c_str(),
+                 verdict.confirmed ? "confirmed: " : "not confirmed: ", verdict.text.c_str());
+    if (!verdict.confirmed) status = 1;
+  }
+  rmdir(directory.c_str());
   return status;
 }

@@ -27,3 +27,10 @@ EntryVerdict judge_entry(const std::vector<HallOfFameEntry>& entries, size_t ind
 // level, 1 when one did not (or could not be replayed), 2 with one line in *error when the file
 // cannot be read as a hall of fame.
 int verify_scores(const std::string& path, FILE* out, std::string* error);
+
+// zanto-replay --export-score N --scores FILE OUT: entry N (1 the best) of the table as a proof.
+// 0, or 2 with one line in *error (no such entry, a table that cannot be read, OUT not written).
+int export_score(int64_t n, const std::string& scores, const std::string& out, std::string* error);
+// zanto-replay --verify PROOF...: one line per proof on out, "NAME: confirmed (...)" or
+// "NAME: not confirmed: WHY"; 0 only when every proof holds, else 1.
+int verify_proofs(const std::vector<std::string>& paths, FILE* out, std::string* error);
