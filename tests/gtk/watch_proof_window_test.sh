@@ -39,8 +39,8 @@ if ! wait_for 300 matches_end; then
   fail "the watched game did not end on the runner's picture (pictures in $keep_dir)"
 fi
 quit_program "zanto-korvelim --watch"
-[ -z "$(ls -A "$XDG_DATA_HOME" "$XDG_CONFIG_HOME")" ] ||
-  fail "watching wrote the player's files: $(ls -R "$XDG_DATA_HOME" "$XDG_CONFIG_HOME")"
+[ -z "$(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -mindepth 1)" ] ||
+  fail "watching wrote the player's files: $(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -mindepth 1)"
 [ ! -s "$zk_work/watch.err" ] || fail "standard error of the watch: $(head -c 300 "$zk_work/watch.err")"
 
 # A damaged proof is refused before any window opens, with one line.
