@@ -84,6 +84,9 @@ std::string system_reason() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file size limit a write fails with its reason, a message to standard error included,
+  // instead of SIGXFSZ ending the tool without its one line.
+  user_file_ignore_size_signal();
   CommandLine command_line;
   if (const int status = command_line_take(PROGRAM, argc, argv, &command_line); status >= 0)
     return status;

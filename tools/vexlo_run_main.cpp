@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/user_file.h"
 #include "platform/run_channel.h"
 #include "platform/run_options.h"
+#include "platform/user_file.h"
 #include "tools/run_files.h"
 
 namespace {
@@ -58,6 +58,9 @@ int fail(int status, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file size limit a write fails with its reason, a message to standard error included,
+  // instead of SIGXFSZ ending the tool without its one line.
+  user_file_ignore_size_signal();
   RunOptions options;
   std::vector<const char*> program;
   if (const int status = run_options_from_command_line(TOOL, argc, argv, &options, &program);

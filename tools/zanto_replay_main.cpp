@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/user_file.h"
 #include "platform/run_options.h"
+#include "platform/user_file.h"
 #include "tools/replay_runner.h"
 #include "tools/score_proof.h"
 
@@ -67,6 +67,9 @@ int refuse(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file size limit a write fails with its reason, a message to standard error included,
+  // instead of SIGXFSZ ending the tool without its one line.
+  user_file_ignore_size_signal();
   RunOptions options;
   std::vector<const char*> operands;
   RunCommandLine tool = TOOL;

@@ -128,6 +128,22 @@ ln -s ../real/settings "$work/links/settings"
   fail "the settings were not written through the link, or the link was replaced"
 [ "$(stat -c %a "$work/real/settings")" = 640 ] || fail "the settings' mode was not kept"
 
+# Past the size limit the settings stay as they were, with the game's message and no temporary.
+printf 'volume = 7\n' >"$work/real/settings"
+# Standard error is a file under the same limit: the game's message must not end it either.
+(ulimit -f 0 && exec "$replay" --time 5 --script "$work/night.scr" --settings "$work/real/settings") \
+  >"$work/out-limited" 2>&1
+status=$?
+[ "$status" -ne 153 ] || fail "the game was killed by SIGXFSZ telling of the settings"
+(ulimit -f 0 && exec "$replay" --time 5 --script "$work/night.scr" --settings "$work/real/settings") \
+  2>&1 | cat >"$work/out"
+status=${PIPESTATUS[0]}
+[ "$status" -ne 153 ] || fail "the game was killed by SIGXFSZ writing the settings"
+grep -q "Cannot write the settings $work/real/settings: File too large" "$work/out" ||
+  fail "the settings past the size limit give no message: $(cat "$work/out")"
+[ "$(cat "$work/real/settings")" = "volume = 7" ] || fail "the settings past the size limit changed"
+no_temporary_left "$work/real" "the settings past the size limit"
+
 # Past the size limit the scores stay as they were, with the game's message and no temporary.
 cp "$work/real/scores" "$work/real/scores.before"
 (ulimit -f 1 && exec "$replay" --time 777 --script "$game_script" --scores "$work/real/scores" \
