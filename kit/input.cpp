@@ -187,14 +187,21 @@ void vexlo_input_focus_lost() {
   }
 }
 
-void vexlo_input_tick() {
+void vexlo_input_tick(int32_t periods) {
   vexlo_input_record& in = input();
   if (in.pace_ms == 0) return;
   if (vexlo_state.animating == 0 && vexlo_state.step_requested == 0) {
     in.pace_due = 0;
     return;
   }
-  in.pace_due = std::min(in.pace_due + 1, PACE_DUE_MAX);
+  in.pace_due = std::min(in.pace_due + std::clamp(periods, 1, PACE_DUE_MAX), PACE_DUE_MAX);
+}
+
+void vexlo_input_animation_started() {
+  vexlo_input_record& in = input();
+  if (in.pace_ms == 0 || vexlo_state.window_system == nullptr) return;
+  in.pace_due = 0;
+  vexlo_state.window_system->start_steady_timer(VEXLO_TIMER_ID, in.pace_ms);
 }
 
 bool vexlo_input_take_paced_tick() {
@@ -329,8 +336,12 @@ int vexlo_set_pace(int32_t period_ms) {
   vexlo_input_record& in = input();
   in.pace_ms = period_ms;
   in.pace_due = 0;
-  vexlo_state.window_system->start_timer(VEXLO_TIMER_ID,
-                                         period_ms != 0 ? period_ms : VEXLO_TIMER_PERIOD_MS);
+  // Ticks on deadlines, start + n x period, for the steady pace; the classic timer as it was.
+  if (period_ms != 0) {
+    vexlo_state.window_system->start_steady_timer(VEXLO_TIMER_ID, period_ms);
+  } else {
+    vexlo_state.window_system->start_timer(VEXLO_TIMER_ID, VEXLO_TIMER_PERIOD_MS);
+  }
   return 1;
 }
 

@@ -31,8 +31,12 @@ bool vexlo_input_key_message(int32_t kind, int32_t platform_code);
 bool vexlo_input_pointer_message(int32_t kind, int32_t a, int32_t b, int32_t c);
 // The program's windows lost the focus: a release is queued for every key still held.
 void vexlo_input_focus_lost();
-// The timer's tick under the steady pace.
-void vexlo_input_tick();
+// The timer's tick under the steady pace: periods is how many of its periods have passed since
+// the last tick (more than one for a program that was busy).
+void vexlo_input_tick(int32_t periods);
+// The animation runs again after it was stopped: under the steady pace nothing is owed, and the
+// first tick comes one period from now.
+void vexlo_input_animation_started();
 // Under the steady pace: makes a due periodic event the wait's event; true when it did.
 bool vexlo_input_take_paced_tick();
 // At the start of every wait, and when an event is returned (keeps the held keys).

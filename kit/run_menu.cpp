@@ -1,6 +1,7 @@
 // The Run menu: its items, and what each of its commands does to the kit's flags.
 #include <vexlo/vexlo.h>
 
+#include "kit/input.h"
 #include "kit/script.h"
 #include "kit/vexlo_state.h"
 #include "platform/window_system.h"
@@ -49,6 +50,7 @@ const PlatformMenuItem* vexlo_run_menu_items(int32_t* count) {
 void vexlo_run_command(int32_t id) {
   switch (id) {
     case VEXLO_CMD_ANIMATE:
+      if (vexlo_state.animating == 0) vexlo_input_animation_started();
       vexlo_state.animating = 1;
       vexlo_state.halted_in_background = 0;
       break;

@@ -62,6 +62,7 @@ void handle_focus(bool focused) {
     s.animating = 0;
     s.halted_in_background = 1;
   } else if (focused && s.halted_in_background != 0) {
+    vexlo_input_animation_started();
     s.animating = 1;
     s.halted_in_background = 0;
   }
@@ -124,7 +125,7 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) 
       break;
     case PLATFORM_MSG_TIMER:
       vexlo_state.timer_ticked = 1;
-      vexlo_input_tick();
+      vexlo_input_tick(b);
       break;
     case PLATFORM_MSG_MOUSE_MOVE:
     case PLATFORM_MSG_BUTTON_DOWN:
@@ -306,6 +307,13 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
   //                                        click or key arriving first replaces it
   //   recording                            after the loop, the writer sees the true kind
   while (s.event_kind == -1 || (s.event_kind == VEXLO_PERIODIC && s.timer_ticked == 0)) {
+    // Ticks the steady pace still owes a program that fell behind come at once, between the
+    // messages already waiting, without blocking for another.
+    if (s.input.pace_ms != 0 && s.playing_back == 0 && s.play_one_requested == 0 &&
+        s.window_system->queued() == 0 && vexlo_input_take_paced_tick()) {
+      present_picture_if_dirty();
+      break;
+    }
     s.window_system->set_ticks_wanted(s.animating != 0 || s.step_requested != 0 ||
                                       s.event_kind == VEXLO_PERIODIC || s.playing_back != 0 ||
                                       s.play_one_requested != 0 || s.picture_dirty != 0);
@@ -371,6 +379,7 @@ int vexlo_set_animation(int32_t code) {
       vexlo_state.step_requested = 1;
       break;
     case VEXLO_RUN_ANIMATION:
+      if (vexlo_state.animating == 0) vexlo_input_animation_started();
       vexlo_state.animating = 1;
       vexlo_state.halted_in_background = 0;
       break;

@@ -33,6 +33,8 @@ bool message_pump_take(MessagePump& pump, PlatformMessage* message) {
   if (pump.timer_pending) {
     pump.timer_pending = false;
     *message = make(PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_TIMER, pump.timer_id);
+    if (pump.timer_periods > 1) message->b = pump.timer_periods;
+    pump.timer_periods = 0;
     return true;
   }
   return false;

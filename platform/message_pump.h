@@ -21,6 +21,9 @@ struct MessagePump {
   bool text_paintable = true;
   bool timer_pending = false;
   int32_t timer_id = 0;
+  // Periods of a steady timer that passed since its last tick was taken; the tick message
+  // carries them as b when more than one did.
+  int32_t timer_periods = 0;
   // Counts the messages taken from the queue (the simulated clock's safety net reads it).
   int64_t taken_from_queue = 0;
 

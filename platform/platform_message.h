@@ -19,11 +19,11 @@ enum PlatformMessageKind {
                               // '0'..'9' of the key's place (main row or keypad), else 0
   PLATFORM_MSG_LBUTTON_DOWN,  // a = client column, b = client row (unsigned 16-bit values)
   PLATFORM_MSG_COMMAND,       // a = menu command id
-  PLATFORM_MSG_TIMER,         // a = timer id
-  PLATFORM_MSG_DESTROY,       // the window is being destroyed
-  PLATFORM_MSG_QUIT,          // the platform's quit message: ends the message loop
-  PLATFORM_MSG_OTHER,         // anything else (mouse movement ...): default handling only
-  PLATFORM_MSG_FOCUS,         // a = 1: one of the program's windows has the focus, 0: none has
+  PLATFORM_MSG_TIMER,    // a = timer id, b = periods passed when a steady timer ran late (else 0)
+  PLATFORM_MSG_DESTROY,  // the window is being destroyed
+  PLATFORM_MSG_QUIT,     // the platform's quit message: ends the message loop
+  PLATFORM_MSG_OTHER,    // anything else (mouse movement ...): default handling only
+  PLATFORM_MSG_FOCUS,    // a = 1: one of the program's windows has the focus, 0: none has
   // Sent only while the kit asks for them (WindowSystem::set_input_wanted); positions are
   // client pixels as for the left button.
   PLATFORM_MSG_MOUSE_MOVE,   // a = column, b = row

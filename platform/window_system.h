@@ -57,6 +57,10 @@ class WindowSystem {
   virtual bool reduced_motion() { return false; }
   // Starts a repeating timer on the graphics window.
   virtual void start_timer(int32_t id, int32_t period_ms) = 0;
+  // The same on deadlines, now + n x period on a clock that never goes back, so that late ticks
+  // do not add up; a tick that comes after several deadlines says how many passed (the tick
+  // message's b). Started again, the first deadline is one period from then.
+  virtual void start_steady_timer(int32_t id, int32_t period_ms) { start_timer(id, period_ms); }
   // Whether the next wait can use a tick (the animation runs, a frame or a scripted event is due,
   // a picture is still to be shown). A backend may let its timer rest while none is wanted, so
   // that an idle page schedules nothing; ticks nobody wants change nothing in the kit.

@@ -224,6 +224,55 @@ TEST_F(Input, SteadyPaceGivesATickEveryPeriodWhateverElseArrives) {
   EXPECT_EQ(next(), ev(VEXLO_QUIT));
 }
 
+// The steady pace keeps deadlines, start + n x period: a thousand ticks at 20 ms take 20 s of
+// the clock, a busy program gets the ticks it missed (three at most) at once and then the next
+// deadline, and a stopped animation owes nothing: run again, its first tick is a period later.
+TEST_F(Input, SteadyPaceKeepsDeadlinesOwesAtMostThreeTicksAndNothingWhenStopped) {
+  ASSERT_EQ(vexlo_set_pace(20), 1);
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  const int64_t start = vexlo_time_ms();
+  vexlo_input e;
+  for (int i = 1; i <= 1000; ++i) {
+    ASSERT_EQ(vexlo_next_input(&e), VEXLO_PERIODIC);
+    ASSERT_EQ(e.time_ms - start, 20 * i);
+  }
+  struct Case {
+    int64_t busy_ms;                  // after the last tick
+    std::vector<int64_t> tick_after;  // the ticks' times after the last one before the busy time
+  };
+  const Case cases[] = {
+      {5, {20, 40}},
+      {70, {70, 70, 70, 80, 100}},  // deadlines at 20, 40, 60 missed: all three owed
+      {210, {210, 210, 210, 220}},  // ten missed: three owed
+      {20, {20, 40}},               // exactly one period: the tick it owes, then the next on time
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busy_ms);
+    const int64_t before = e.time_ms;
+    sim().busy_for(c.busy_ms);
+    for (const int64_t at : c.tick_after) {
+      ASSERT_EQ(vexlo_next_input(&e), VEXLO_PERIODIC);
+      EXPECT_EQ(e.time_ms - before, at);
+    }
+  }
+  // Stopped, busy for 500 ms, run again: nothing owed, the first tick one period later.
+  vexlo_set_animation(VEXLO_STOP_ANIMATION);
+  sim().busy_for(500);
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  const int64_t restart = vexlo_time_ms();
+  ASSERT_EQ(vexlo_next_input(&e), VEXLO_PERIODIC);
+  EXPECT_EQ(e.time_ms - restart, 20);
+  // Halted by the program between waits and run again from the Run menu: the same.
+  vexlo_set_animation(VEXLO_STOP_ANIMATION);
+  sim().click(column(0), row(0));
+  EXPECT_EQ(next(), ev(VEXLO_MOUSE));
+  sim().busy_for(300);
+  sim().command(VEXLO_CMD_ANIMATE);
+  const int64_t animate = vexlo_time_ms();
+  ASSERT_EQ(vexlo_next_input(&e), VEXLO_PERIODIC);
+  EXPECT_EQ(e.time_ms - animate, 20);
+}
+
 TEST_F(Input, ClassicPaceIsOneTickInTwoAndTheClockIsVirtual) {
   vexlo_set_animation(VEXLO_RUN_ANIMATION);
   vexlo_input a;

@@ -50,7 +50,11 @@ struct GtkWindowSystem final : WindowSystem {
   void set_menu_item_text(int32_t id, const char* text) override;
   bool reduced_motion() override;
   void start_timer(int32_t id, int32_t period_ms) override;
+  void start_steady_timer(int32_t id, int32_t period_ms) override;
   void set_ticks_wanted(bool wanted) override;
+  // Adds the timer's source, its first tick one period from now; removes it.
+  void arm_timer();
+  void disarm_timer();
   PlatformMessage next_message() override;
   void present_picture(const Surface& picture) override;
   void present_picture_area(const Surface& picture, int32_t left, int32_t top, int32_t right,
@@ -74,6 +78,13 @@ struct GtkWindowSystem final : WindowSystem {
   guint timer_source = 0;
   guint timer_period_ms = 0;  // 0 until the timer is started
   bool ticks_wanted = true;
+  // A steady timer ticks on deadlines, steady_start_us + n x period on the monotonic clock,
+  // through a source of its own whose ready time is the next deadline (a GLib timeout counts
+  // each period from its dispatch, so its lateness adds up); steady_ticks deadlines passed.
+  bool steady = false;
+  GSource* steady_source = nullptr;
+  gint64 steady_start_us = 0;
+  gint64 steady_ticks = 0;
 
   GtkWidget* graphics_window = nullptr;
   GtkWidget* graphics_menu_bar = nullptr;
@@ -669,6 +680,30 @@ gboolean on_timer(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// The steady timer's tick: every deadline passed since the last one is owed to the kit, and the
+// source waits for the next deadline.
+gboolean on_steady_timer(gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  const gint64 period_us = gint64{system->timer_period_ms} * 1000;
+  const gint64 passed = (g_get_monotonic_time() - system->steady_start_us) / period_us;
+  const gint64 owed = std::max<gint64>(passed - system->steady_ticks, 1);
+  system->steady_ticks = std::max(passed, system->steady_ticks + 1);
+  MessagePump& pump = system->pump();
+  pump.timer_pending = true;
+  pump.timer_periods = static_cast<int32_t>(std::min<gint64>(pump.timer_periods + owed, 1000));
+  g_source_set_ready_time(system->steady_source,
+                          system->steady_start_us + (system->steady_ticks + 1) * period_us);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean dispatch_steady_timer(GSource*, GSourceFunc callback, gpointer data) {
+  return callback(data);
+}
+
+// No prepare or check: the source is ready exactly when its ready time has come.
+GSourceFuncs STEADY_TIMER_FUNCS = {nullptr, nullptr, dispatch_steady_timer,
+                                   nullptr, nullptr, nullptr};
+
 // The display's scale where the graphics window opens, and the whole factor its picture takes
 // there: the display's own unless the window would not fit the monitor's work area.
 void choose_picture_scale(GtkWindowSystem* system, int32_t x, int32_t y, GtkWidget* menu_bar) {
@@ -714,7 +749,7 @@ void copy_into(cairo_surface_t* target, const Surface& source) {
 
 GtkWindowSystem::~GtkWindowSystem() {
   if (open_system == this) open_system = nullptr;
-  if (timer_source != 0) g_source_remove(timer_source);
+  disarm_timer();
   for (GtkWidget* window : {graphics_window, text_window}) {
     if (window == nullptr) continue;
     g_signal_handlers_disconnect_by_data(window, this);
@@ -892,23 +927,51 @@ bool GtkWindowSystem::reduced_motion() {
   return animations == FALSE;
 }
 
-void GtkWindowSystem::start_timer(int32_t id, int32_t period_ms) {
+void GtkWindowSystem::arm_timer() {
+  if (!steady) {
+    timer_source = g_timeout_add(timer_period_ms, on_timer, this);
+    return;
+  }
+  steady_start_us = g_get_monotonic_time();
+  steady_ticks = 0;
+  steady_source = g_source_new(&STEADY_TIMER_FUNCS, sizeof(GSource));
+  g_source_set_callback(steady_source, on_steady_timer, this, nullptr);
+  g_source_set_ready_time(steady_source, steady_start_us + gint64{timer_period_ms} * 1000);
+  timer_source = g_source_attach(steady_source, nullptr);
+  // The main context holds it from now on.
+  g_source_unref(steady_source);
+}
+
+void GtkWindowSystem::disarm_timer() {
   if (timer_source != 0) g_source_remove(timer_source);
   timer_source = 0;
+  steady_source = nullptr;
+}
+
+void GtkWindowSystem::start_timer(int32_t id, int32_t period_ms) {
+  disarm_timer();
+  steady = false;
   pump_.timer_id = id;
   pump_.timer_pending = false;
+  pump_.timer_periods = 0;
   timer_period_ms = static_cast<guint>(std::max<int32_t>(1, period_ms));
-  if (ticks_wanted) timer_source = g_timeout_add(timer_period_ms, on_timer, this);
+  if (ticks_wanted) arm_timer();
+}
+
+void GtkWindowSystem::start_steady_timer(int32_t id, int32_t period_ms) {
+  start_timer(id, period_ms);
+  disarm_timer();
+  steady = true;
+  if (ticks_wanted) arm_timer();
 }
 
 // Resumed, the timer begins a fresh period, as a timer started anew does.
 void GtkWindowSystem::set_ticks_wanted(bool wanted) {
   ticks_wanted = wanted;
   if (!wanted && timer_source != 0) {
-    g_source_remove(timer_source);
-    timer_source = 0;
+    disarm_timer();
   } else if (wanted && timer_source == 0 && timer_period_ms != 0) {
-    timer_source = g_timeout_add(timer_period_ms, on_timer, this);
+    arm_timer();
   }
 }
 

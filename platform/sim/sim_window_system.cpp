@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -101,6 +102,27 @@ void SimWindowSystem::start_timer(int32_t id, int32_t period_ms) {
   timer_id_ = id;
   timer_period_ms_ = std::max(period_ms, 1);
   timer_started_ = !graphics_destroyed_;
+  steady_ = false;
+}
+
+void SimWindowSystem::start_steady_timer(int32_t id, int32_t period_ms) {
+  start_timer(id, period_ms);
+  steady_ = true;
+  steady_start_ms_ = virtual_ms_;
+  steady_ticks_taken_ = 0;
+  pump_.timer_pending = false;
+  pump_.timer_periods = 0;
+}
+
+void SimWindowSystem::busy_for(int64_t ms) {
+  virtual_ms_ += std::max<int64_t>(ms, 0);
+  if (!steady_ || !timer_started_) return;
+  const int64_t passed = (virtual_ms_ - steady_start_ms_) / timer_period_ms_ - steady_ticks_taken_;
+  if (passed <= 0) return;
+  steady_ticks_taken_ += passed;
+  pump_.timer_pending = true;
+  pump_.timer_periods = static_cast<int32_t>(
+      std::min<int64_t>(int64_t{pump_.timer_periods} + passed, int64_t{INT32_MAX}));
 }
 
 PlatformMessage SimWindowSystem::next_message() {
@@ -130,7 +152,13 @@ bool SimWindowSystem::advance_clock(void* self) {
   }
   ++sim.idle_ticks_;
   ++sim.timer_messages_;
-  sim.virtual_ms_ += sim.timer_period_ms_;
+  if (sim.steady_) {
+    // To the next deadline.
+    ++sim.steady_ticks_taken_;
+    sim.virtual_ms_ = sim.steady_start_ms_ + sim.steady_ticks_taken_ * sim.timer_period_ms_;
+  } else {
+    sim.virtual_ms_ += sim.timer_period_ms_;
+  }
   sim.pump_.timer_id = sim.timer_id_;
   sim.pump_.timer_pending = true;
   return true;

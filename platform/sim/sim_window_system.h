@@ -23,6 +23,7 @@ class SimWindowSystem : public WindowSystem {
   void check_menu_item(int32_t id, bool checked) override;
   void set_menu_item_text(int32_t id, const char* text) override;
   void start_timer(int32_t id, int32_t period_ms) override;
+  void start_steady_timer(int32_t id, int32_t period_ms) override;
   PlatformMessage next_message() override;
   void present_picture(const Surface& picture) override;
   void invalidate_text_window() override;
@@ -50,6 +51,9 @@ class SimWindowSystem : public WindowSystem {
   void release_button(int32_t button, int32_t column, int32_t row);
   void turn_wheel(int32_t notches, int32_t column, int32_t row);
   uint32_t input_wanted() const { return input_wanted_; }
+  // The program is busy for ms of virtual time, as a slow pass is: a steady timer's deadlines
+  // that pass meanwhile come as one late tick, at the next wait.
+  void busy_for(int64_t ms);
   // A Run menu command chosen with the mouse.
   void command(int32_t id);
   // The user closes the graphics window (destroy message) or the text window.
@@ -101,6 +105,10 @@ class SimWindowSystem : public WindowSystem {
   int32_t timer_id_ = 0;
   int32_t timer_period_ms_ = 0;
   bool timer_started_ = false;
+  // A steady timer ticks at steady_start_ms_ + n x period: ticks_taken_ of them so far.
+  bool steady_ = false;
+  int64_t steady_start_ms_ = 0;
+  int64_t steady_ticks_taken_ = 0;
   bool text_visible_ = false;
   bool text_closed_ = false;
   bool graphics_destroyed_ = false;
