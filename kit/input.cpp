@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "kit/vexlo_state.h"
 #include "platform/platform_message.h"
@@ -176,6 +177,19 @@ bool vexlo_input_pointer_message(int32_t kind, int32_t a, int32_t b, int32_t c) 
   }
 }
 
+void vexlo_input_key_seen(int32_t kind, int32_t platform_code) {
+  const int32_t code = vexlo_input_public_code(platform_code);
+  if (kind == PLATFORM_MSG_KEY_DOWN) input().really_held[code] = 1;
+  if (kind == PLATFORM_MSG_KEY_UP) input().really_held[code] = 0;
+}
+
+void vexlo_input_playback_ended() {
+  vexlo_input_record& in = input();
+  if (!wanted(VEXLO_INPUT_KEYS)) return;
+  // The user's own presses and releases were replaced by the script's meanwhile.
+  std::copy(std::begin(in.really_held), std::end(in.really_held), std::begin(in.held));
+}
+
 void vexlo_input_focus_lost() {
   const vexlo_input_record& in = input();
   if (!wanted(VEXLO_INPUT_KEYS) || vexlo_state.window_system == nullptr) return;
@@ -308,9 +322,12 @@ int vexlo_next_input(vexlo_input* event) {
     if (kind == VEXLO_KEY_PRESS || kind == VEXLO_KEY_RELEASE) event->code = number;
     if (kind == VEXLO_BUTTON_PRESS || kind == VEXLO_BUTTON_RELEASE) event->button = number;
     if (kind == VEXLO_WHEEL) event->wheel = number;
-    event->modifiers = (in.held[VEXLO_KEY_SHIFT] != 0 ? VEXLO_MOD_SHIFT : 0) |
-                       (in.held[VEXLO_KEY_CONTROL] != 0 ? VEXLO_MOD_CONTROL : 0) |
-                       (in.held[VEXLO_KEY_ALT] != 0 ? VEXLO_MOD_ALT : 0);
+    // With keys asked for, as the key events delivered say (so that a replay gives the same);
+    // without, as the window system says.
+    const uint8_t* held = wanted(VEXLO_INPUT_KEYS) ? in.held : in.really_held;
+    event->modifiers = (held[VEXLO_KEY_SHIFT] != 0 ? VEXLO_MOD_SHIFT : 0) |
+                       (held[VEXLO_KEY_CONTROL] != 0 ? VEXLO_MOD_CONTROL : 0) |
+                       (held[VEXLO_KEY_ALT] != 0 ? VEXLO_MOD_ALT : 0);
     event->time_ms = vexlo_time_ms();
   }
   return kind;

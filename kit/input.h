@@ -17,7 +17,17 @@ struct vexlo_input_record {
   int32_t event_code = 0;
   int32_t event_button = 0;
   int32_t event_wheel = 0;
-  uint8_t held[VEXLO_KEY_CODES] = {};
+  uint8_t held[VEXLO_KEY_CODES] = {};  // as the events delivered say (played ones included)
+  // As the window system says, whatever was delivered: the keys the user really holds (a
+  // playback replaces the user's keys with the script's), and Shift, Ctrl and Alt for the
+  // modifiers of a program that did not ask for keys.
+  uint8_t really_held[VEXLO_KEY_CODES] = {};
+  // Keys held when the recording began: their releases are not the script's, which never
+  // pressed them.
+  uint8_t held_before_recording[VEXLO_KEY_CODES] = {};
+  // The press of Ctrl, not yet written: if it turns out to be the Record accelerator's own
+  // Ctrl, the script never holds it.
+  bool control_press_held_back = false;
 };
 
 // The number an event of a further kind carries beside its position: the key's code, the
@@ -29,6 +39,11 @@ int32_t vexlo_input_public_code(int32_t platform_code);
 // program asked for (and set the event's fields), so the classic handling is skipped.
 bool vexlo_input_key_message(int32_t kind, int32_t platform_code);
 bool vexlo_input_pointer_message(int32_t kind, int32_t a, int32_t b, int32_t c);
+// Every key message the window system sends (the graphics window's, or passed on from the text
+// window), before anything else handles it.
+void vexlo_input_key_seen(int32_t kind, int32_t platform_code);
+// A playback has ended: the keys held are those the user really holds.
+void vexlo_input_playback_ended();
 // The program's windows lost the focus: a release is queued for every key still held.
 void vexlo_input_focus_lost();
 // The timer's tick under the steady pace: periods is how many of its periods have passed since

@@ -196,9 +196,26 @@ void write_pending_periodic() {
   write_line(line, vexlo_script_periodic_line(count, line));
 }
 
+// The line of a held-back press of Ctrl: the press came before the periodic events counted since.
+void write_held_back_control() {
+  vexlo_input_record& in = vexlo_state.input;
+  if (!in.control_press_held_back) return;
+  in.control_press_held_back = false;
+  char line[VEXLO_SCRIPT_LINE_BUFFER];
+  const int length =
+      std::snprintf(line, sizeof line, "VEXLO_INPUT_KEY_PRESS(%d);\n", VEXLO_KEY_CONTROL);
+  write_line(line, length);
+}
+
 void stop_recording() {
+  // Stopped by Ctrl+R, the Ctrl pressed last is the accelerator's: the script never holds it.
+  if (vexlo_state.accelerator_running) vexlo_state.input.control_press_held_back = false;
   // The file may not be open yet: a recording of periodic events only is written now.
-  if (vexlo_state.recording || vexlo_state.script_file_writing) write_pending_periodic();
+  if (vexlo_state.recording || vexlo_state.script_file_writing) {
+    write_held_back_control();
+    write_pending_periodic();
+  }
+  vexlo_state.input.control_press_held_back = false;
   vexlo_state.recording = 0;
   check_item(VEXLO_CMD_RECORD_SCRIPT, false);
   vexlo_state.periodic_count = 0;
@@ -206,6 +223,7 @@ void stop_recording() {
 }
 
 void stop_playback() {
+  if (vexlo_state.playing_back != 0) vexlo_input_playback_ended();
   vexlo_state.playing_back = 0;
   vexlo_state.play_one_requested = 0;
   check_item(VEXLO_CMD_PLAYBACK_SCRIPT, false);
@@ -319,7 +337,22 @@ void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key) {
     ++vexlo_state.periodic_count;
     return;
   }
+  vexlo_input_record& in = vexlo_state.input;
+  const int32_t code = vexlo_input_event_number(kind);
+  // A key held before the recording began is let go: the script never pressed it.
+  if (kind == VEXLO_KEY_RELEASE && in.held_before_recording[code] != 0) {
+    in.held_before_recording[code] = 0;
+    return;
+  }
+  if (kind == VEXLO_KEY_PRESS) in.held_before_recording[code] = 0;
+  // A press of Ctrl waits for what follows it: the Run menu's Ctrl+R is the kit's, not the
+  // program's, and ends the recording without it.
+  write_held_back_control();
   write_pending_periodic();
+  if (kind == VEXLO_KEY_PRESS && code == VEXLO_KEY_CONTROL) {
+    in.control_press_held_back = true;
+    return;
+  }
   char line[VEXLO_SCRIPT_LINE_BUFFER];
   write_line(line, vexlo_script_event_line(kind, x, y, key, line));
 }
@@ -453,6 +486,17 @@ void vexlo_script_toggle_record() {
   vexlo_state.recording_session = {
       vexlo_session_start_time(), vexlo_state.session.note, vexlo_session_text(),
       vexlo_state.session.overflowed ? int64_t{-1} : int64_t{0}, VEXLO_SCRIPT_HASH_START};
+  // The keys held now (Ctrl of Ctrl+R among them) are let go outside the script: a replay of the
+  // script alone never holds them, and one that joins the session before it lets them go first.
+  vexlo_input_record& in = vexlo_state.input;
+  in.control_press_held_back = false;
+  for (int32_t code = 0; code < VEXLO_KEY_CODES; ++code) {
+    in.held_before_recording[code] = in.held[code];
+    if (in.held[code] == 0) continue;
+    char line[VEXLO_SCRIPT_LINE_BUFFER];
+    const int length = std::snprintf(line, sizeof line, "VEXLO_INPUT_KEY_RELEASE(%d);\n", code);
+    vexlo_state.recording_session.before.append(line, static_cast<size_t>(length));
+  }
   vexlo_state.recording = 1;
   check_item(VEXLO_CMD_RECORD_SCRIPT, true);
   // The player has to find the file afterwards, wherever the program was started from.

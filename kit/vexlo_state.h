@@ -81,6 +81,7 @@ struct vexlo_state_record {
   int32_t quit_requested = 0;
   int32_t timer_ticked = 0;
   int32_t ctrl_down = 0;
+  bool accelerator_running = false;  // a Run menu command runs from its Ctrl+letter
   int32_t background_halt = 0;       // vexlo_set_background_halt
   int32_t digits_by_position = 0;    // vexlo_set_digits_by_position
   int32_t halted_in_background = 0;  // the animation ran when the program lost the focus

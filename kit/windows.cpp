@@ -82,13 +82,17 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) 
       vexlo_state.picture_dirty = 0;
       break;
     case PLATFORM_MSG_KEY_DOWN: {
+      vexlo_input_key_seen(kind, a);
       bool accelerated = false;
       if (a == PLATFORM_KEY_CONTROL) {
         vexlo_state.ctrl_down = 1;
       } else if (vexlo_state.ctrl_down != 0) {
         for (const Accelerator& accelerator : ACCELERATORS) {
           if (accelerator.key == a) {
+            // The command knows that the Ctrl before it was its own.
+            vexlo_state.accelerator_running = true;
             vexlo_run_command(accelerator.command);
+            vexlo_state.accelerator_running = false;
             accelerated = true;
           }
         }
@@ -98,6 +102,7 @@ void handle_graphics_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) 
       break;
     }
     case PLATFORM_MSG_KEY_UP:
+      vexlo_input_key_seen(kind, a);
       if (a == PLATFORM_KEY_CONTROL) vexlo_state.ctrl_down = 0;
       vexlo_input_key_message(kind, a);
       break;
@@ -154,6 +159,8 @@ void handle_text_message(int32_t kind, int32_t a, int32_t b, int32_t c = 0) {
     case PLATFORM_MSG_KEY_DOWN:
     case PLATFORM_MSG_KEY_UP:
     case PLATFORM_MSG_CHAR: {
+      // Held from the moment the kit's own window has it, as in the program's window.
+      if (kind != PLATFORM_MSG_CHAR) vexlo_input_key_seen(kind, a);
       // Passed on so that accelerators, the Ctrl state and typed keys work while this window has
       // the focus. The character goes too: the backend has already translated the key press, and
       // a re-posted key-down is not translated again.
@@ -337,6 +344,7 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
       } else {
         if (s.playing_back != 0) {
           s.window_system->check_menu_item(VEXLO_CMD_PLAYBACK_SCRIPT, false);
+          vexlo_input_playback_ended();
         }
         s.playing_back = 0;
       }

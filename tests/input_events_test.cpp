@@ -346,6 +346,69 @@ TEST_F(Input, EveryAskedForEventIsRecordedAndPlaysBackTheSame) {
   EXPECT_EQ(next(), ev(VEXLO_QUIT));
 }
 
+// Ctrl+R and Ctrl+P are the kit's: the Ctrl of the accelerator that starts or stops a recording
+// is not in the script, and after a playback the keys held are the ones the user holds, not the
+// script's nor the Ctrl that the playback swallowed.
+TEST_F(Input, TheRunMenusCtrlKeysAreNeverRecordedAndLeaveNoKeyHeld) {
+  vexlo_enable_input(VEXLO_INPUT_KEYS);
+  sim().ctrl_key('r');
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_PRESS, VEXLO_KEY_CONTROL, VEXLO_MOD_CONTROL));
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_RELEASE, VEXLO_KEY_CONTROL));
+  EXPECT_EQ(vexlo_state.recording, 1);
+  sim().type('k');
+  sim().key_down(VEXLO_KEY_CONTROL);  // Ctrl alone, the program's
+  sim().key_up(VEXLO_KEY_CONTROL);
+  for (int i = 0; i < 5; ++i) next();
+  sim().ctrl_key('r');
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_PRESS, VEXLO_KEY_CONTROL, VEXLO_MOD_CONTROL));
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_RELEASE, VEXLO_KEY_CONTROL));
+  EXPECT_EQ(vexlo_state.recording, 0);
+  EXPECT_EQ(read_text("VEXLO.SCR"),
+            "VEXLO_INPUT_KEY_PRESS(75);\n"
+            "VEXLO_KBD(107);\n"
+            "VEXLO_INPUT_KEY_RELEASE(75);\n"
+            "VEXLO_INPUT_KEY_PRESS(17);\n"
+            "VEXLO_INPUT_KEY_RELEASE(17);\n");
+
+  {
+    std::ofstream out("VEXLO.SCR");
+    out << "VEXLO_PERIODIC(5);\nVEXLO_INPUT_KEY_PRESS(65);\n";
+  }
+  sim().ctrl_key('p');
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_PRESS, VEXLO_KEY_CONTROL, VEXLO_MOD_CONTROL));
+  // While the script plays, the program still holds the Ctrl it was given; the user's release
+  // of it is replaced by the script's events.
+  const Got periodic_with_ctrl = {VEXLO_PERIODIC, 0, 0, 0, 0, 0, VEXLO_MOD_CONTROL, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(next(), periodic_with_ctrl);
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_PRESS, 'A', VEXLO_MOD_CONTROL));
+  EXPECT_EQ(next(), ev(VEXLO_QUIT));  // the end of the script, and nothing else comes
+  EXPECT_EQ(vexlo_state.playing_back, 0);
+  EXPECT_EQ(vexlo_key_held(VEXLO_KEY_CONTROL), 0);
+  EXPECT_EQ(vexlo_key_held('A'), 0);
+  sim().type('x');
+  EXPECT_EQ(next(), key_ev(VEXLO_KEY_PRESS, 'X'));
+}
+
+// Shift, Ctrl and Alt are in the modifiers of every kind the program asked for, also when it did
+// not ask for keys; the kit's own text window is the program's for the keys it holds.
+TEST_F(Input, ModifiersComeWithEveryKindAskedFor) {
+  vexlo_enable_input(VEXLO_INPUT_BUTTONS | VEXLO_INPUT_WHEEL);
+  sim().key_down(VEXLO_KEY_CONTROL);
+  sim().click(column(1), row(2));
+  Got got = next();
+  EXPECT_EQ(got.kind, VEXLO_BUTTON_PRESS);
+  EXPECT_EQ(got.modifiers, VEXLO_MOD_CONTROL);
+  sim().key_down(VEXLO_KEY_SHIFT, PLATFORM_WINDOW_TEXT);
+  sim().turn_wheel(1, column(0), row(0));
+  got = next();
+  EXPECT_EQ(got.kind, VEXLO_WHEEL);
+  EXPECT_EQ(got.modifiers, VEXLO_MOD_CONTROL | VEXLO_MOD_SHIFT);
+  sim().key_up(VEXLO_KEY_CONTROL);
+  sim().key_up(VEXLO_KEY_SHIFT, PLATFORM_WINDOW_TEXT);
+  sim().click(column(1), row(2));
+  EXPECT_EQ(next().modifiers, 0);
+}
+
 TEST_F(Input, AClassicProgramStopsAtTheFirstLineOfAFurtherKind) {
   {
     std::ofstream out("VEXLO.SCR");
