@@ -328,7 +328,8 @@ int vexlo_next_input(vexlo_input* event) {
     event->modifiers = (held[VEXLO_KEY_SHIFT] != 0 ? VEXLO_MOD_SHIFT : 0) |
                        (held[VEXLO_KEY_CONTROL] != 0 ? VEXLO_MOD_CONTROL : 0) |
                        (held[VEXLO_KEY_ALT] != 0 ? VEXLO_MOD_ALT : 0);
-    event->time_ms = vexlo_time_ms();
+    // The time the recorder wrote for it, and a replay gave it.
+    event->time_ms = in.event_time_ms;
   }
   return kind;
 }
@@ -340,7 +341,52 @@ int vexlo_key_held(int32_t code) {
 
 int64_t vexlo_time_ms() {
   if (vexlo_state.window_system == nullptr) return 0;
-  return vexlo_state.window_system->clock_ms() - input().start_ms;
+  if (input().clock_held) return input().clock_held_ms;
+  return vexlo_state.window_system->clock_ms() - input().start_ms + input().time_offset_ms;
+}
+
+bool vexlo_input_timed() {
+  return input().wanted != 0 || input().pace_ms != 0;
+}
+
+namespace {
+constexpr char TIME_LINE_NAME[] = "VEXLO_INPUT_TIME(";
+}
+
+int vexlo_input_time_line(int64_t time_ms, int32_t step_ms, char* buffer, int size) {
+  // Times beyond the 32-bit range (24 days) are not read back: they stay there.
+  const auto time = static_cast<long long>(std::min<int64_t>(time_ms, INT32_MAX));
+  return std::snprintf(buffer, static_cast<size_t>(size), "%s%lld, %d);\n", TIME_LINE_NAME, time,
+                       step_ms);
+}
+
+bool vexlo_input_read_time_line(const char* line, int32_t length, int64_t* time_ms,
+                                int32_t* step_ms) {
+  const size_t name_length = sizeof TIME_LINE_NAME - 1;
+  if (static_cast<size_t>(length) < name_length ||
+      std::memcmp(line, TIME_LINE_NAME, name_length) != 0)
+    return false;
+  int32_t numbers[2] = {};
+  if (!read_numbers(line + name_length, line + length, 2, numbers)) return false;
+  *time_ms = numbers[0];
+  *step_ms = numbers[1];
+  return true;
+}
+
+void vexlo_input_play_time(int64_t time_ms) {
+  vexlo_input_record& in = input();
+  const int64_t now = vexlo_time_ms();
+  in.clock_held = true;
+  in.clock_held_ms = std::max(time_ms, now);
+}
+
+void vexlo_input_release_clock() {
+  vexlo_input_record& in = input();
+  if (!in.clock_held) return;
+  const int64_t held = in.clock_held_ms;
+  in.clock_held = false;
+  const int64_t now = vexlo_time_ms();
+  if (held > now) in.time_offset_ms += held - now;
 }
 
 int vexlo_set_pace(int32_t period_ms) {

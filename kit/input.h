@@ -28,6 +28,26 @@ struct vexlo_input_record {
   // The press of Ctrl, not yet written: if it turns out to be the Record accelerator's own
   // Ctrl, the script never holds it.
   bool control_press_held_back = false;
+  int64_t control_press_time_ms = 0;
+
+  // The clock of recordings (a program that asked for any of this records its events' times).
+  int64_t event_time_ms = 0;   // vexlo_time_ms() when the wait assembled its event
+  int64_t time_offset_ms = 0;  // added to the window system's clock by played times
+  // While a script with times plays, the clock stands at the time of the event played last.
+  bool clock_held = false;
+  int64_t clock_held_ms = 0;
+  int64_t record_last_time_ms = -1;  // the time the recording wrote last
+  // Recording: the time of the first periodic event of the run being counted, and the step of
+  // the later ones (the pace's period); -1: no run.
+  int64_t record_run_time_ms = -1;
+  int32_t record_run_step_ms = 0;
+  // Playback: a time line read and not yet used by an event; the run of periodic events played.
+  bool play_time_pending = false;
+  int64_t play_time_ms = 0;
+  int32_t play_step_ms = 0;
+  int64_t play_run_time_ms = -1;
+  int32_t play_run_step_ms = 0;
+  int64_t play_run_index = 0;
 };
 
 // The number an event of a further kind carries beside its position: the key's code, the
@@ -57,6 +77,19 @@ bool vexlo_input_take_paced_tick();
 // At the start of every wait, and when an event is returned (keeps the held keys).
 void vexlo_input_begin_wait();
 void vexlo_input_event_returned(int32_t kind);
+// Whether the program asked for anything of the further input or a steady pace: its recordings
+// keep the times of their events (VEXLO_INPUT_TIME lines).
+bool vexlo_input_timed();
+// The time line "VEXLO_INPUT_TIME(T, S);": the next event at T ms, and when it is a run of
+// periodic events, the later ones S ms apart. Its length.
+int vexlo_input_time_line(int64_t time_ms, int32_t step_ms, char* buffer, int size);
+// Reads a time line strictly; false when the line is none.
+bool vexlo_input_read_time_line(const char* line, int32_t length, int64_t* time_ms,
+                                int32_t* step_ms);
+// Playback has come to an event recorded at time_ms: the clock stands there (it never goes back)
+// until the next time or the playback's end, and then goes on from there.
+void vexlo_input_play_time(int64_t time_ms);
+void vexlo_input_release_clock();
 // Scripts: the line of an event of a further kind (nullptr for the classic ones), and reading
 // one such line; true when the line was one.
 const char* vexlo_input_script_line(int32_t kind, char* buffer, int size);

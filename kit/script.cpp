@@ -187,13 +187,16 @@ void write_line(const char* line, int length) {
   session.script_hash = vexlo_script_hash(session.script_hash, line, static_cast<size_t>(length));
 }
 
-// The count is taken first: a write that fails ends the recording, which writes no count again.
-void write_pending_periodic() {
-  const int32_t count = vexlo_state.periodic_count;
-  vexlo_state.periodic_count = 0;
-  if (count <= 0) return;
+// A program that asked for the further input or a pace: the time line of the event that follows.
+void write_time(int64_t time_ms, int32_t step_ms) {
+  vexlo_input_record& in = vexlo_state.input;
+  if (!vexlo_input_timed()) return;
+  // An event at the time of the one before needs no line: the replay's clock stands still
+  // between its times. A run's step is always said.
+  if (time_ms == in.record_last_time_ms && step_ms == 0) return;
+  in.record_last_time_ms = time_ms;
   char line[VEXLO_SCRIPT_LINE_BUFFER];
-  write_line(line, vexlo_script_periodic_line(count, line));
+  write_line(line, vexlo_input_time_line(time_ms, step_ms, line, sizeof line));
 }
 
 // The line of a held-back press of Ctrl: the press came before the periodic events counted since.
@@ -201,20 +204,33 @@ void write_held_back_control() {
   vexlo_input_record& in = vexlo_state.input;
   if (!in.control_press_held_back) return;
   in.control_press_held_back = false;
+  write_time(in.control_press_time_ms, 0);
   char line[VEXLO_SCRIPT_LINE_BUFFER];
   const int length =
       std::snprintf(line, sizeof line, "VEXLO_INPUT_KEY_PRESS(%d);\n", VEXLO_KEY_CONTROL);
   write_line(line, length);
 }
 
+// The count is taken first: a write that fails ends the recording, which writes no count again.
+// What came before the run is written first.
+void write_pending_periodic() {
+  write_held_back_control();
+  vexlo_input_record& in = vexlo_state.input;
+  const int32_t count = vexlo_state.periodic_count;
+  const int64_t run_time = in.record_run_time_ms;
+  vexlo_state.periodic_count = 0;
+  in.record_run_time_ms = -1;
+  if (count <= 0) return;
+  if (run_time >= 0) write_time(run_time, in.record_run_step_ms);
+  char line[VEXLO_SCRIPT_LINE_BUFFER];
+  write_line(line, vexlo_script_periodic_line(count, line));
+}
+
 void stop_recording() {
   // Stopped by Ctrl+R, the Ctrl pressed last is the accelerator's: the script never holds it.
   if (vexlo_state.accelerator_running) vexlo_state.input.control_press_held_back = false;
   // The file may not be open yet: a recording of periodic events only is written now.
-  if (vexlo_state.recording || vexlo_state.script_file_writing) {
-    write_held_back_control();
-    write_pending_periodic();
-  }
+  if (vexlo_state.recording || vexlo_state.script_file_writing) write_pending_periodic();
   vexlo_state.input.control_press_held_back = false;
   vexlo_state.recording = 0;
   check_item(VEXLO_CMD_RECORD_SCRIPT, false);
@@ -224,6 +240,7 @@ void stop_recording() {
 
 void stop_playback() {
   if (vexlo_state.playing_back != 0) vexlo_input_playback_ended();
+  vexlo_input_release_clock();
   vexlo_state.playing_back = 0;
   vexlo_state.play_one_requested = 0;
   check_item(VEXLO_CMD_PLAYBACK_SCRIPT, false);
@@ -333,11 +350,27 @@ void report_unreadable(const char* line, int32_t length) {
 }  // namespace
 
 void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key) {
+  vexlo_input_record& in = vexlo_state.input;
+  const int64_t time = in.event_time_ms;
   if (kind == VEXLO_PERIODIC) {
+    if (vexlo_input_timed()) {
+      // A run goes on while its ticks keep the step between its first two (the pace's, or 0
+      // for owed ticks that came at once); any other time starts a new one.
+      const int32_t count = vexlo_state.periodic_count;
+      const int64_t step = count == 1 ? time - in.record_run_time_ms : in.record_run_step_ms;
+      const bool in_step =
+          step >= 0 && step <= INT32_MAX && time == in.record_run_time_ms + count * step;
+      if (count > 0 && !in_step) write_pending_periodic();
+      if (vexlo_state.periodic_count == 0) {
+        in.record_run_time_ms = time;
+        in.record_run_step_ms = 0;
+      } else {
+        in.record_run_step_ms = static_cast<int32_t>(step);
+      }
+    }
     ++vexlo_state.periodic_count;
     return;
   }
-  vexlo_input_record& in = vexlo_state.input;
   const int32_t code = vexlo_input_event_number(kind);
   // A key held before the recording began is let go: the script never pressed it.
   if (kind == VEXLO_KEY_RELEASE && in.held_before_recording[code] != 0) {
@@ -347,14 +380,16 @@ void vexlo_script_write_event(int32_t kind, int32_t x, int32_t y, char key) {
   if (kind == VEXLO_KEY_PRESS) in.held_before_recording[code] = 0;
   // A press of Ctrl waits for what follows it: the Run menu's Ctrl+R is the kit's, not the
   // program's, and ends the recording without it.
-  write_held_back_control();
   write_pending_periodic();
   if (kind == VEXLO_KEY_PRESS && code == VEXLO_KEY_CONTROL) {
     in.control_press_held_back = true;
+    in.control_press_time_ms = time;
     return;
   }
   char line[VEXLO_SCRIPT_LINE_BUFFER];
-  write_line(line, vexlo_script_event_line(kind, x, y, key, line));
+  const int length = vexlo_script_event_line(kind, x, y, key, line);
+  if (length > 0) write_time(time, 0);
+  write_line(line, length);
 }
 
 int vexlo_script_event_line(int32_t kind, int32_t x, int32_t y, char key,
@@ -393,6 +428,11 @@ void vexlo_script_use_reader(FILE* file) {
   vexlo_state.script_file = file;
 }
 
+namespace {
+bool read_event_line(char (&line)[SCRIPT_LINE_MAX + 1], int32_t* length_out, bool* unfinished);
+bool supply_line(const char* line, int32_t length);
+}  // namespace
+
 bool vexlo_script_read_event(bool* unfinished) {
   if (unfinished != nullptr) *unfinished = false;
   if (vexlo_state.script_file == nullptr) {
@@ -406,14 +446,47 @@ bool vexlo_script_read_event(bool* unfinished) {
     vexlo_state.script_file_writing = false;
   }
 
+  vexlo_input_record& in = vexlo_state.input;
   if (vexlo_state.periodic_count > 0) {
     --vexlo_state.periodic_count;
     supply(VEXLO_PERIODIC, 0, 0, 0);
+    // A timed run's later ticks, its step apart.
+    if (in.play_run_time_ms >= 0) {
+      ++in.play_run_index;
+      vexlo_input_play_time(in.play_run_time_ms + in.play_run_index * in.play_run_step_ms);
+    }
     return true;
   }
 
   char line[SCRIPT_LINE_MAX + 1];
   int32_t length = 0;
+  for (;;) {
+    if (!read_event_line(line, &length, unfinished)) return false;
+    // A time line says when the event of the next line came, for a program that records them.
+    if (!vexlo_input_timed() ||
+        !vexlo_input_read_time_line(line, length, &in.play_time_ms, &in.play_step_ms))
+      break;
+    in.play_time_pending = true;
+  }
+  if (!supply_line(line, length)) return false;
+  // The event's recorded time, and the start of a run of periodic events.
+  in.play_run_time_ms = -1;
+  if (in.play_time_pending) {
+    in.play_time_pending = false;
+    vexlo_input_play_time(in.play_time_ms);
+    in.play_run_time_ms = in.play_time_ms;
+    in.play_run_step_ms = in.play_step_ms;
+    in.play_run_index = 0;
+  }
+  return true;
+}
+
+namespace {
+
+// Reads the next line that is not blank; false when there is none (the end of the script,
+// or *unfinished: a long run of blank lines is read over several waits).
+bool read_event_line(char (&line)[SCRIPT_LINE_MAX + 1], int32_t* length_out, bool* unfinished) {
+  int32_t& length = *length_out;
   for (int64_t skipped = 0;; skipped += length) {
     // A long run of blank lines is read over several waits, so that the messages between them
     // (the user's Quit among them) are not held up.
@@ -434,9 +507,12 @@ bool vexlo_script_read_event(bool* unfinished) {
       vexlo_script_close();
       return false;
     }
-    if (!is_blank_line(line, length)) break;
+    if (!is_blank_line(line, length)) return true;
   }
+}
 
+// Supplies the event of a line; false when it is none (playback then stops).
+bool supply_line(const char* line, int32_t length) {
   // Lines of the further kinds, for a program that asked for them; to any other they are no
   // event.
   if (vexlo_state.input.wanted != 0 && vexlo_input_read_script_line(line, length)) return true;
@@ -465,6 +541,8 @@ bool vexlo_script_read_event(bool* unfinished) {
   return true;
 }
 
+}  // namespace
+
 void vexlo_script_toggle_record() {
   if (vexlo_state.recording) {
     stop_recording();
@@ -490,6 +568,8 @@ void vexlo_script_toggle_record() {
   // script alone never holds them, and one that joins the session before it lets them go first.
   vexlo_input_record& in = vexlo_state.input;
   in.control_press_held_back = false;
+  in.record_last_time_ms = -1;
+  in.record_run_time_ms = -1;
   for (int32_t code = 0; code < VEXLO_KEY_CODES; ++code) {
     in.held_before_recording[code] = in.held[code];
     if (in.held[code] == 0) continue;
@@ -547,6 +627,11 @@ void vexlo_script_close() {
   vexlo_state.script_file_end = -1;
   vexlo_state.script_line = 0;
   vexlo_state.script_lines_before = 0;
+  vexlo_state.input.play_time_pending = false;
+  vexlo_state.input.play_run_time_ms = -1;
+  vexlo_state.input.record_run_time_ms = -1;
+  vexlo_state.input.record_last_time_ms = -1;
+  vexlo_input_release_clock();
   // The count belongs to the file just closed; the next use starts at the script's first line.
   vexlo_state.periodic_count = 0;
 }

@@ -296,6 +296,8 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
   s.event_y = 0;
   s.event_key = 0;
   vexlo_input_begin_wait();
+  // A played time lasts while its event is handled; without a playback the clock goes on.
+  if (s.playing_back == 0 && s.play_one_requested == 0) vexlo_input_release_clock();
 
   if (!s.started || s.window_system == nullptr) {
     // Without windows no event can ever come; blocking forever would help nobody.
@@ -361,6 +363,7 @@ int vexlo_next_event(int32_t* x, int32_t* y, char* key) {
     }
   }
 
+  s.input.event_time_ms = vexlo_time_ms();
   if (s.recording != 0) vexlo_script_write_event(s.event_kind, s.event_x, s.event_y, s.event_key);
   if (x != nullptr) *x = s.event_x;
   if (y != nullptr) *y = s.event_y;

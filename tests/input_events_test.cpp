@@ -317,6 +317,7 @@ TEST_F(Input, EveryAskedForEventIsRecordedAndPlaysBackTheSame) {
   for (int i = 0; i < 10; ++i) live.push_back(next());
   vexlo_script_toggle_record();
   EXPECT_EQ(read_text("VEXLO.SCR"),
+            "VEXLO_INPUT_TIME(0, 0);\n"
             "VEXLO_INPUT_KEY_PRESS(256);\n"
             "VEXLO_INPUT_MOVE(-3, 4);\n"
             "VEXLO_INPUT_BUTTON_PRESS(3, 5, -6);\n"
@@ -364,6 +365,7 @@ TEST_F(Input, TheRunMenusCtrlKeysAreNeverRecordedAndLeaveNoKeyHeld) {
   EXPECT_EQ(next(), key_ev(VEXLO_KEY_RELEASE, VEXLO_KEY_CONTROL));
   EXPECT_EQ(vexlo_state.recording, 0);
   EXPECT_EQ(read_text("VEXLO.SCR"),
+            "VEXLO_INPUT_TIME(0, 0);\n"
             "VEXLO_INPUT_KEY_PRESS(75);\n"
             "VEXLO_KBD(107);\n"
             "VEXLO_INPUT_KEY_RELEASE(75);\n"
@@ -407,6 +409,63 @@ TEST_F(Input, ModifiersComeWithEveryKindAskedFor) {
   sim().key_up(VEXLO_KEY_SHIFT, PLATFORM_WINDOW_TEXT);
   sim().click(column(1), row(2));
   EXPECT_EQ(next().modifiers, 0);
+}
+
+// A program that asked for the further input records the time of each event, and a replay gives
+// vexlo_time_ms those times: a run of periodic events whose ticks kept their steps is one line,
+// ticks that came late (owed ones, at the same time) start another.
+TEST_F(Input, ARecordingKeepsEachEventsTimeAndPlaybackGivesItBack) {
+  struct Seen {
+    int32_t kind;
+    int64_t time_ms;
+    bool operator==(const Seen& o) const { return kind == o.kind && time_ms == o.time_ms; }
+  };
+  auto take = [] {
+    vexlo_input e;
+    vexlo_next_input(&e);
+    return Seen{e.kind, e.time_ms};
+  };
+  vexlo_enable_input(VEXLO_INPUT_KEYS);
+  vexlo_set_pace(20);
+  vexlo_set_animation(VEXLO_RUN_ANIMATION);
+  take();  // a tick before the recording, at 20 ms
+  vexlo_script_toggle_record();
+  std::vector<Seen> live;
+  for (int i = 0; i < 3; ++i) live.push_back(take());
+  sim().busy_for(7);
+  sim().key_down('W');
+  live.push_back(take());
+  sim().busy_for(45);  // past the deadlines at 100 and 120
+  for (int i = 0; i < 4; ++i) live.push_back(take());
+  vexlo_script_toggle_record();
+  EXPECT_EQ(read_text("VEXLO.SCR"),
+            "VEXLO_INPUT_TIME(40, 20);\n"
+            "VEXLO_PERIODIC(3);\n"
+            "VEXLO_INPUT_TIME(87, 0);\n"
+            "VEXLO_INPUT_KEY_PRESS(87);\n"
+            "VEXLO_INPUT_TIME(132, 0);\n"
+            "VEXLO_PERIODIC(2);\n"
+            "VEXLO_INPUT_TIME(140, 20);\n"
+            "VEXLO_PERIODIC(2);\n");
+
+  // Replayed (headless, on a clock of its own that ticks 20 ms a tick), every event at its time.
+  vexlo_reset_state();
+  KitSession again;
+  vexlo_set_text_window_visible(0);
+  vexlo_set_logging(0);
+  again.sim().max_idle_ticks = 40;
+  vexlo_enable_input(VEXLO_INPUT_KEYS);
+  vexlo_set_pace(20);
+  vexlo_script_toggle_playback();
+  std::vector<Seen> played;
+  for (size_t i = 0; i < live.size(); ++i) played.push_back(take());
+  for (size_t i = 0; i < live.size(); ++i) {
+    EXPECT_EQ(played[i].kind, live[i].kind) << i;
+    EXPECT_EQ(played[i].time_ms, live[i].time_ms) << i;
+  }
+  EXPECT_EQ(take().kind, VEXLO_QUIT);
+  // The clock never goes back after the playback.
+  EXPECT_GE(vexlo_time_ms(), live.back().time_ms);
 }
 
 TEST_F(Input, AClassicProgramStopsAtTheFirstLineOfAFurtherKind) {
