@@ -33,6 +33,9 @@ EM_JS(void, js_show_windows, (), { Module.zk.showWindows(); });
 
 EM_JS(void, js_set_text_visible, (int32_t visible), { Module.zk.setTextVisible(!!visible); });
 
+// Whether the text panel's face has arrived: the page fetches it only once the panel is shown.
+EM_JS(int32_t, js_text_face_ready, (), { return Module.zk.textFaceReady ? 1 : 0; });
+
 EM_JS(void, js_check_menu_item, (int32_t id, int32_t checked),
       { Module.zk.checkMenuItem(id, !!checked); });
 
@@ -106,6 +109,7 @@ struct WebWindowSystem final : WindowSystem {
   bool timer_started = false;
   bool ticks_wanted = true;
   bool ended = false;
+  bool text_visible = false;  // as the program last asked; painted only once its face is there
   double timer_period_ms = 50;
   double next_tick_ms = 0;  // emscripten_get_now() time of the next tick
   std::vector<uint8_t> rgba;
@@ -126,7 +130,8 @@ void WebWindowSystem::create_windows(const PlatformWindowsLayout& layout) {
 
 void WebWindowSystem::show_windows() {
   js_show_windows();
-  pump_.text_paintable = true;
+  text_visible = true;
+  pump_.text_paintable = js_text_face_ready() != 0;
   pump_.text_paint_pending = true;
 }
 
@@ -136,9 +141,11 @@ void WebWindowSystem::graphics_client_size(int32_t* width, int32_t* height) {
 }
 
 bool WebWindowSystem::set_text_window_visible(bool visible) {
-  const bool was_visible = pump_.text_paintable;
-  pump_.text_paintable = visible;
+  const bool was_visible = text_visible;
+  text_visible = visible;
   js_set_text_visible(visible);
+  // Painted once its face is there; until then the panel stands empty.
+  pump_.text_paintable = visible && js_text_face_ready() != 0;
   if (visible && !was_visible) pump_.text_paint_pending = true;
   return was_visible;
 }
@@ -157,6 +164,13 @@ bool WebWindowSystem::take_page_input() {
   while (js_take_input(m) != 0) {
     if (m[0] == PLATFORM_WINDOW_GRAPHICS && m[1] == PLATFORM_MSG_DESTROY)
       timer_started = false;  // the window's timer ends with the window
+    if (m[0] == PLATFORM_WINDOW_TEXT && m[1] == PLATFORM_MSG_PAINT) {
+      // The text panel's face has arrived: the shown panel is painted now.
+      pump_.text_paintable = text_visible;
+      pump_.text_paint_pending = text_visible;
+      took = true;
+      continue;
+    }
     post_message(make_message(m[0], m[1], m[2], m[3], m[4]));
     took = true;
   }

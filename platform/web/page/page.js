@@ -581,12 +581,16 @@
       $('frame').hidden = false;
       $('textpanel').hidden = false;
       updatePlaying();
+      fetchTextFaceSoon();
     },
 
     setTextVisible(visible) {
       $('textpanel').hidden = !visible;
       updatePlaying();
+      fetchTextFaceSoon();
     },
+
+    textFaceReady: false,
 
     takeInput: () => input.shift() || null,
 
@@ -662,24 +666,45 @@
     FS.mkdir('/faces');
     const faces = Module.zkFaces || {};
     for (const family in faces) {
+      if (family === TEXT_FACE) continue;
       const dependency = 'zk-face ' + family;
       addRunDependency(dependency);
-      fetch(faces[family])
-        .then((response) => {
-          if (!response.ok) throw new Error(faces[family] + ': ' + response.status);
-          return response.arrayBuffer();
-        })
-        .then((bytes) => {
-          FS.writeFile('/faces/' + family, new Uint8Array(bytes));
-          removeRunDependency(dependency);
-        })
-        .catch((error) => {
-          console.error(error);
-          // Text needs its face: without it the program would draw no letters.
-          say('The page could not load its text face ' + faces[family] + '.');
-        });
+      fetchFace(family).then(() => removeRunDependency(dependency));
     }
   });
+
+  // A face file into /faces, where the program looks for it.
+  function fetchFace(family) {
+    const faces = Module.zkFaces || {};
+    return fetch(faces[family])
+      .then((response) => {
+        if (!response.ok) throw new Error(faces[family] + ': ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => FS.writeFile('/faces/' + family, new Uint8Array(bytes)))
+      .catch((error) => {
+        console.error(error);
+        // Text needs its face: without it the program would draw no letters.
+        say('The page could not load its text face ' + faces[family] + '.');
+        throw error;
+      });
+  }
+
+  // The text panel's face comes only when the panel is shown: a game that keeps it hidden never
+  // waits for it. Asked once the program waits again, so that a panel shown and hidden at once
+  // (the kit shows its windows, the game hides the text) asks for nothing.
+  const TEXT_FACE = 'VEXLO-fixed'; // the kit's family name for the text window's face
+  let textFaceAsked = false;
+  function fetchTextFaceSoon() {
+    queueMicrotask(() => {
+      if (textFaceAsked || $('textpanel').hidden || !(TEXT_FACE in (Module.zkFaces || {}))) return;
+      textFaceAsked = true;
+      fetchFace(TEXT_FACE).then(() => {
+        zk.textFaceReady = true;
+        queue(WINDOW_TEXT, MSG.PAINT);
+      }, () => {});
+    });
+  }
 
   // The program's main has returned (its own Quit): with the program suspended in its waits, that
   // is when the runtime's last resumption finishes.
