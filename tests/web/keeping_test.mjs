@@ -55,10 +55,18 @@ test('a high score and a changed setting survive a reload and a browser restart,
   // The recorded game played back in the page ends with 1290 points, a score for the empty table.
   await (await page.$('#upload')).uploadFile(GAME_TO_ITS_END);
   await page.waitForFunction(() => document.getElementById('script-note').textContent.includes('VEXLO.SCR'));
+  // The game starts its animation again as it plays; halting it again and again from within the
+  // page (Ctrl+H every few milliseconds, whatever the load on the test's side) keeps live ticks
+  // out of the played-back game.
+  await page.evaluate(() => {
+    window.zkHalting = setInterval(() => {
+      for (const type of ['keydown', 'keyup']) document.dispatchEvent(new KeyboardEvent(type, { key: 'h', code: 'KeyH', ctrlKey: true }));
+    }, 5);
+  });
   await ctrl(page, 'P');
-  // Halting again and again keeps live ticks from following the script's end.
-  assert.ok(await until(async () => /points 1290/.test(await readKept(page, SCORES) || ''), 180, () => ctrl(page, 'H')),
+  assert.ok(await until(async () => /points 1290/.test(await readKept(page, SCORES) || ''), 180),
     'the played-back game entered no score');
+  await page.evaluate(() => clearInterval(window.zkHalting));
   const scores = await readKept(page, SCORES);
   // Sound off from the Run menu is one of the settings the game keeps.
   await ctrl(page, 'S');
