@@ -22,6 +22,7 @@ namespace {
 enum {
   OPTION_REDUCE_FLASHING,
   OPTION_MUTE,
+  OPTION_VOLUME,
   OPTION_DAILY,
   OPTION_EXPORT_SCORE,
   OPTION_WATCH,
@@ -33,6 +34,7 @@ const CommandLineOption OPTIONS[OPTION_COUNT] = {
      "show the intro's flashes at most 3 a second, dimmed; a click or a key skips the intro (the "
      "default when the desktop switches animations off)"},
     {"mute", nullptr, "start with sound switched off for this session (Ctrl+S switches it on)"},
+    {"volume", "N", "play every sound at N percent (0..100) of its volume"},
     {"daily", nullptr, "play the daily city: today's (UTC) city and aircraft, the same for all"},
     {"export-score", "N",
      "write entry N (1 the best) of the high scores as a proof to FILE, and end"},
@@ -123,5 +125,15 @@ int main(int argc, char** argv) {
     choices += std::string(GAME_REDUCE_FLASHING_WORD) + " ";
   if (command_line.values[OPTION_DAILY] != nullptr) choices += std::string(GAME_DAILY_WORD) + " ";
   if (command_line.values[OPTION_MUTE] != nullptr) vexlo_set_sound(0);
+  if (const char* volume = command_line.values[OPTION_VOLUME]; volume != nullptr) {
+    char* end = nullptr;
+    const long percent = std::strtol(volume, &end, 10);
+    if (*volume == '\0' || *end != '\0' || percent < 0 || percent > 100) {
+      std::fprintf(stderr, "zanto-korvelim: --volume needs a whole number 0..100, not %s\n",
+                   volume);
+      return 2;
+    }
+    vexlo_set_volume(static_cast<int32_t>(percent));
+  }
   return game_main(nullptr, nullptr, choices.c_str(), 1);
 }

@@ -76,6 +76,9 @@ void RunDevice::attach() {
   hooks.script_unreadable = &on_script_unreadable;
   hooks.context = this;
   if (options_.mute) vexlo_state.sound_on = 0;
+  // Only when asked: the classic run's messages stay as they are.
+  if (options_.volume != 100)
+    vexlo_set_volume(static_cast<int32_t>(std::min<int64_t>(options_.volume, INT32_MAX)));
   vexlo_state.run_device = this;
 }
 

@@ -79,9 +79,10 @@ void check_device() {
   vexlo_run_menu_sound_without_output();
 }
 
-void start(const SoundParams& params) {
+void start(SoundParams params) {
   vexlo_state_record& s = vexlo_state;
   if (s.sound_on == 0) return;
+  params.master_volume = s.sound_volume;
   if (s.hooks.sound != nullptr) s.hooks.sound(s.hooks.context, params);
   if (s.sound_device == nullptr) return;
   s.sound_device->play(params);
@@ -136,6 +137,12 @@ int vexlo_set_sound(int32_t on) {
   }
   open_device();
   return was_on;
+}
+
+int vexlo_set_volume(int32_t volume) {
+  const int was = vexlo_state.sound_volume;
+  vexlo_state.sound_volume = check_volume(volume);
+  return was;
 }
 
 int vexlo_sound_on() {

@@ -120,6 +120,7 @@ struct vexlo_state_record {
 
   // Sound.
   int32_t sound_on = 1;
+  int32_t sound_volume = 100;                 // vexlo_set_volume
   std::unique_ptr<SoundDevice> sound_device;  // opened while sound is on with real windows
   bool sound_device_wanted = false;           // the real windows are open: a device may be opened
   bool sound_device_failed = false;           // the device turned out to have no output

@@ -62,6 +62,8 @@ struct RunValueType<RUN_VALUE_FLAG> {
       "write the sound of the run as a WAV file, and each sound started in the trace")      \
   ROW(mute, "mute", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_EVERY_PROGRAM,                  \
       "start with sound switched off")                                                      \
+  ROW(volume, "volume", "N", RUN_VALUE_COUNT, 100, RUN_FOR_EVERY_PROGRAM,                   \
+      "scale every sound to N percent (0..100)")                                            \
   ROW(pause, "pause", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_THE_GAME,                     \
       "let P pause and resume the game, as on real windows (for their recordings)")         \
   ROW(reduce_flashing, "reduce-flashing", nullptr, RUN_VALUE_FLAG, false, RUN_FOR_THE_GAME, \

@@ -48,6 +48,8 @@ void sound_mixer_start(SoundMixer& mixer, const SoundParams& params) {
     }
   }
   mixer.voices[slot] = sound_voice_start(params);
+  // The user's volume scales the sound before the limiter, so a quieter mix is limited less.
+  mixer.voices[slot].level *= params.master_volume / 100.0;
   mixer.playing[slot] = mixer.voices[slot].length > 0;
   if (mixer.playing[slot]) mixer.quiet = 0;
 }

@@ -34,8 +34,9 @@ struct SoundParams {
   int32_t frequency = 440;      // Hz; for noise, the low-pass cut-off
   int32_t end_frequency = 440;  // Hz, sweeps only
   int32_t duration_ms = 0;
-  int32_t decay_ms = 0;  // noise only: the level halves every decay_ms; 0 keeps it level
-  int32_t volume = 0;    // 0..100
+  int32_t decay_ms = 0;         // noise only: the level halves every decay_ms; 0 keeps it level
+  int32_t volume = 0;           // 0..100
+  int32_t master_volume = 100;  // 0..100: the user's volume, which scales every sound in the mix
 };
 
 // One sound being played: where it is and the state of its oscillator or noise filter.

@@ -398,7 +398,7 @@ struct RunText {
 };
 
 RunText run(bool with_wav, const std::string& name, int32_t pace_ms = 0,
-            void (*program)(int32_t) = sounding_program) {
+            void (*program)(int32_t) = sounding_program, int64_t volume = 100) {
   const std::string dir = testing::TempDir() + "sound_test_" + std::to_string(getpid()) + "_";
   const std::string trace = dir + name + ".trace";
   const std::string wav = dir + name + ".wav";
@@ -407,6 +407,7 @@ RunText run(bool with_wav, const std::string& name, int32_t pace_ms = 0,
   options.trace = trace;
   if (with_wav) options.wav = wav;
   options.max_events = 8;
+  options.volume = volume;
   RunFiles files;
   std::string error;
   EXPECT_TRUE(files.open(options, &error)) << error;
@@ -415,6 +416,39 @@ RunText run(bool with_wav, const std::string& name, int32_t pace_ms = 0,
   vexlo_run_end();
   EXPECT_TRUE(files.finish(&error)) << error;
   return {read_text(trace), with_wav ? read_text(wav) : ""};
+}
+
+// A WAV's samples, after its 44-byte header.
+std::vector<int16_t> wav_samples(const std::string& wav) {
+  std::vector<int16_t> s(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
+  for (size_t i = 0; i < s.size(); ++i) {
+    s[i] = static_cast<int16_t>(static_cast<unsigned char>(wav[44 + 2 * i]) |
+                                static_cast<unsigned char>(wav[45 + 2 * i]) << 8);
+  }
+  return s;
+}
+
+// --volume scales every sound of the mix, and nothing else of the run.
+TEST(HeadlessSound, VolumeScalesEverySoundOfTheWav) {
+  const RunText full = run(true, "volume-100");
+  const std::vector<int16_t> loud = wav_samples(full.wav);
+  ASSERT_TRUE(std::any_of(loud.begin(), loud.end(), [](int16_t v) { return std::abs(v) > 1000; }));
+  struct Case {
+    int64_t volume;
+    double scale;
+  };
+  for (const Case c : {Case{50, 0.5}, Case{10, 0.1}, Case{0, 0.0}}) {
+    const RunText quieter =
+        run(true, "volume-" + std::to_string(c.volume), 0, sounding_program, c.volume);
+    EXPECT_EQ(quieter.trace, full.trace) << "the trace does not depend on the volume";
+    const std::vector<int16_t> soft = wav_samples(quieter.wav);
+    ASSERT_EQ(soft.size(), loud.size());
+    int64_t worst = 0;
+    for (size_t i = 0; i < soft.size(); ++i) {
+      worst = std::max<int64_t>(worst, std::llabs(std::lround(loud[i] * c.scale) - soft[i]));
+    }
+    EXPECT_LE(worst, 1) << "at volume " << c.volume;
+  }
 }
 
 TEST(HeadlessSound, TraceNotesSoundsOnlyWhenTheRunAsksForItsSound) {
@@ -450,16 +484,6 @@ TEST(HeadlessSound, SoundsStartAtTheVirtualTimeOfTheirTickAtASteadyPace) {
   EXPECT_NE(paced.trace.find("# event 3 PERIODIC 0 0 0\n"
                              "# sound 60 ms tone square 1000 Hz 100 ms volume 50\n"),
             std::string::npos);
-}
-
-// A WAV's samples, after its 44-byte header.
-std::vector<int16_t> wav_samples(const std::string& wav) {
-  std::vector<int16_t> s(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
-  for (size_t i = 0; i < s.size(); ++i) {
-    s[i] = static_cast<int16_t>(static_cast<unsigned char>(wav[44 + 2 * i]) |
-                                static_cast<unsigned char>(wav[45 + 2 * i]) << 8);
-  }
-  return s;
 }
 
 TEST(HeadlessSound, WavStartsEachSoundAtTheTickOfItsTraceLineAndIsTheSameEveryRun) {

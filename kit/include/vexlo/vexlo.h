@@ -315,6 +315,10 @@ VEXLO_API int vexlo_play_noise(int32_t frequency, int32_t duration, int32_t deca
 VEXLO_API int vexlo_set_sound(int32_t on);
 /* 1 while sound is on, else 0. */
 VEXLO_API int vexlo_sound_on(void);
+/* The user's volume, 0..100 (others are corrected and reported), by which every sound started
+ * from now on is scaled: 100 at start-up plays each at its own volume. May be called before
+ * start-up. Returns the volume before the call. */
+VEXLO_API int vexlo_set_volume(int32_t volume);
 /* 1 while sound is on and goes where it is heard (a sound output that is there or still opening)
  * or recorded (a headless run's WAV); 0 while sound is off or there is no output, which the kit
  * also says once, on standard error and in the Run menu's Sound item. */
