@@ -28,6 +28,7 @@ bool take_value(std::string& field, RunValueKind, const char* text) {
 bool take_value(int64_t& field, RunValueKind kind, const char* text) {
   int64_t value = 0;
   if (!parse_int64(text, &value) || (kind == RUN_VALUE_COUNT && value < 0)) return false;
+  if (kind == RUN_VALUE_SECONDS && (value < 0 || value > RUN_TIME_LATEST)) return false;
   field = value;
   return true;
 }
@@ -75,7 +76,8 @@ std::string run_option_refusal(const RunOptionRow& row, const char* text) {
     case RUN_VALUE_PATH:
       return "needs a file name";
     case RUN_VALUE_SECONDS:
-      return "needs a whole number of seconds, not " + command_line_shown(text);
+      return "needs a whole number of seconds from 0 to " + std::to_string(RUN_TIME_LATEST) +
+             ", not " + command_line_shown(text);
     case RUN_VALUE_COUNT:
       return "needs a whole number of at least 0, not " + command_line_shown(text);
     case RUN_VALUE_FLAG:
@@ -97,8 +99,11 @@ int run_options_from_command_line(const RunCommandLine& tool, int argc, char** a
     std::string help = row.help;
     // A count that is unset by default says what that means in its own help.
     const std::string fallback = row.text(defaults);
-    if ((row.kind == RUN_VALUE_SECONDS || row.kind == RUN_VALUE_COUNT) && fallback != "-1")
+    if (row.kind == RUN_VALUE_SECONDS) {
+      help += " (0 to " + std::to_string(RUN_TIME_LATEST) + ", default " + fallback + ")";
+    } else if (row.kind == RUN_VALUE_COUNT && fallback != "-1") {
       help += " (default " + fallback + ")";
+    }
     helps.push_back(help);
   }
   std::vector<CommandLineOption> table;

@@ -104,6 +104,10 @@ struct RunOptionRow {
   std::string (*text)(const RunOptions& options);
 };
 
+// The latest calendar time a run may start at, the last second of the year 9999: far below where
+// the run's own seconds added to it could overflow, and still a date every tool can print.
+inline constexpr int64_t RUN_TIME_LATEST = 253402300799;
+
 // The tools' exit statuses besides the command line's COMMAND_LINE_EXIT_USAGE (2), which is
 // also theirs for a file of the run that cannot be had.
 enum {

@@ -184,7 +184,10 @@ void SimWindowSystem::present_text_window(const Surface& surface) {
 }
 
 int64_t SimWindowSystem::calendar_time() {
-  return start_seconds_ + virtual_ms_ / 1000;
+  // A program may start the clock anywhere: it stops at the last second rather than wrap round.
+  int64_t now = 0;
+  if (__builtin_add_overflow(start_seconds_, virtual_ms_ / 1000, &now)) return INT64_MAX;
+  return now;
 }
 
 int64_t SimWindowSystem::clock_ms() {

@@ -119,7 +119,7 @@ leftovers="$(ls "$work" | grep -E '^(none|killed)' || true)"
 # a missing display: the program decides its status.
 status=0
 VEXLO_WINDOW_SYSTEM=simulated VEXLO_RUN_TIME=soon "$ball" 2>"$work/err" || status=$?
-[ "$status" -eq 1 ] && grep -qx 'bouncing_ball: cannot open the headless run: VEXLO_RUN_TIME needs a whole number of seconds, not soon' "$work/err" ||
+[ "$status" -eq 1 ] && grep -qx 'bouncing_ball: cannot open the headless run: VEXLO_RUN_TIME needs a whole number of seconds from 0 to 253402300799, not soon' "$work/err" ||
   fail "a bad VEXLO_RUN_TIME: exit $status, $(cat "$work/err")"
 
 finish "vexlo-run test passed"
