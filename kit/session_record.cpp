@@ -127,7 +127,8 @@ bool vexlo_companion_write(const std::string& script_path, const vexlo_session_c
 }
 
 bool vexlo_companion_read(const std::string& script_path, const std::string& script_bytes,
-                          vexlo_session_companion* c) {
+                          vexlo_session_companion* c, bool* other_script) {
+  if (other_script != nullptr) *other_script = false;
   std::string text;
   std::string reason;
   if (user_file_read(vexlo_companion_path(script_path), COMPANION_BYTES_MAX, &text, &reason) !=
@@ -157,6 +158,7 @@ bool vexlo_companion_read(const std::string& script_path, const std::string& scr
   if (read.script_bytes != static_cast<int64_t>(script_bytes.size()) ||
       read.script_hash !=
           vexlo_script_hash(VEXLO_SCRIPT_HASH_START, script_bytes.data(), script_bytes.size())) {
+    if (other_script != nullptr) *other_script = true;
     return false;
   }
   *c = read;
@@ -171,8 +173,17 @@ RunOptions vexlo_session_take_companion(const RunOptions& options) {
   std::string bytes;
   std::string reason;
   vexlo_session_companion companion;
+  bool other_script = false;
   if (user_file_read(options.script, SCRIPT_BYTES_MAX, &bytes, &reason) != USER_FILE_READ ||
-      !vexlo_companion_read(options.script, bytes, &companion)) {
+      !vexlo_companion_read(options.script, bytes, &companion, &other_script)) {
+    // Not silently: the replay now starts elsewhere than the recording did.
+    if (other_script) {
+      std::fprintf(stderr,
+                   "%s: %s does not match its companion %s (the script was changed or replaced"
+                   " since); it plays as a script alone\n",
+                   program_invocation_short_name, options.script.c_str(),
+                   vexlo_companion_path(options.script).c_str());
+    }
     return options;
   }
   RunOptions run = options;
@@ -232,6 +243,10 @@ const char* vexlo_session_note(void) {
 
 int vexlo_session_save(const char* path) {
   const std::string name = path != nullptr ? path : "";
+  if (name.empty()) {
+    vexlo_report(nullptr, "Cannot save the session: no file name given\n");
+    return 0;
+  }
   if (vexlo_state.session.overflowed) {
     vexlo_report(nullptr, "Cannot save the session to %s: it outgrew the record\n", name.c_str());
     return 0;

@@ -55,13 +55,15 @@ bool vexlo_companion_write(const std::string& script_path, const vexlo_session_c
 // A headless run of a script whose companion matches it starts as the recorded session did: the
 // returned options carry the session's start time, the session's note is the recorded one, and
 // the events before the script are kept for the run's playback (vexlo_session_joined_script).
-// Any other run's options come back as they were.
+// Any other run's options come back as they were; a companion that describes another script
+// is said on standard error, as the run then starts as the script alone does.
 RunOptions vexlo_session_take_companion(const RunOptions& options);
 // At the run's first wait: a reader of the events before the script followed by the script, or
 // null when there were none (the kit then opens the script itself).
 FILE* vexlo_session_joined_script(const std::string& script_path);
 
 // Reads the companion of a script whose bytes are given. False when there is none, it cannot be
-// read, or it describes another script (a later recording replaced the script, not it).
+// read, or it describes another script (a later recording replaced the script, not it, or the
+// script was changed since); *other_script, when given, says which was the last.
 bool vexlo_companion_read(const std::string& script_path, const std::string& script_bytes,
-                          vexlo_session_companion* c);
+                          vexlo_session_companion* c, bool* other_script = nullptr);

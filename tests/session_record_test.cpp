@@ -113,6 +113,28 @@ TEST(SessionRecord, StopsGrowingPastItsLimitAndThenSaysSo) {
   fs::remove_all(pattern);
 }
 
+TEST(SessionRecord, SavingWithoutANameSaysTheNameIsMissingAndWritesNothing) {
+  const char* const names[] = {nullptr, ""};
+  for (const char* name : names) {
+    SCOPED_TRACE(name == nullptr ? "null" : "empty");
+    KitSession kit;
+    const fs::path before = fs::current_path();
+    char pattern[] = "/tmp/session-record-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fs::current_path(pattern);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(vexlo_session_save(name), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    fs::current_path(before);
+    const std::vector<std::string> messages = stored_messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Cannot save the session: no file name given\n");
+    EXPECT_NE(err.find("Cannot save the session: no file name given\n"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(pattern)) << "something was written";
+    fs::remove_all(pattern);
+  }
+}
+
 TEST(SessionNote, KeepsOneLine) {
   KitSession kit;
   EXPECT_STREQ(vexlo_session_note(), "");
@@ -265,16 +287,48 @@ TEST_F(WindowRecording, ReplaysAloneWithTheSessionsTimeSettingsAndEarlierEvents)
       << "the replay does not draw what the window drew";
 }
 
-TEST_F(WindowRecording, ACompanionOfAnotherScriptIsIgnored) {
+// A recorded script changed after its companion was written.
+struct ChangedScript {
+  const char* what;
+  std::string (*change)(std::string script);
+};
+
+TEST_F(WindowRecording, ACompanionOfAnotherScriptIsIgnoredAndSaidOnStandardError) {
+  const ChangedScript changes[] = {
+      {"a later recording's line before it",
+       [](std::string s) { return s.insert(0, "VEXLO_PERIODIC(1);\n"); }},
+      {"one line appended", [](std::string s) { return s.append("VEXLO_PERIODIC(1);\n"); }},
+      {"one byte changed",
+       [](std::string s) {
+         const size_t at = s.find("-110");
+         if (at != std::string::npos) s[at + 1] = '2';
+         return s;
+       }},
+  };
   const Calls window = play_and_record(1766100000);
-  // A later recording elsewhere wrote this script; the companion is the old one's.
-  std::string edited = read_text(script);
-  edited.insert(0, "VEXLO_PERIODIC(1);\n");
-  write_text(script, edited);
+  const std::string recorded = read_text(script);
+  for (const ChangedScript& c : changes) {
+    SCOPED_TRACE(c.what);
+    write_text(script, c.change(recorded));
+    ::testing::internal::CaptureStderr();
+    const Calls replayed = replay_alone();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    // Played as a script alone always was, from calendar time 0: another city, another game.
+    EXPECT_FALSE(replayed.size() >= window.size() &&
+                 std::equal(window.begin(), window.end(), replayed.begin()));
+    const std::string told = script + " does not match its companion " + script +
+                             ".session (the script was changed or replaced since); it plays as a "
+                             "script alone\n";
+    EXPECT_NE(err.find(told), std::string::npos) << err;
+    EXPECT_EQ(err.find(told), err.rfind(told)) << "said more than once: " << err;
+  }
+  // The script as recorded replays with its companion, and says nothing.
+  write_text(script, recorded);
+  ::testing::internal::CaptureStderr();
   const Calls replayed = replay_alone();
-  // Played as a script alone always was, from calendar time 0: another city, another game.
-  EXPECT_FALSE(replayed.size() >= window.size() &&
-               std::equal(window.begin(), window.end(), replayed.begin()));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(replayed.size() >= window.size() &&
+              std::equal(window.begin(), window.end(), replayed.begin()));
 }
 
 TEST_F(WindowRecording, ASavedSessionReplaysFromItsStart) {
