@@ -24,6 +24,12 @@ void tell(const std::string& message) {
   vexlo_report_failure("%s", message.c_str());
 }
 
+// The same for a kept file the game cannot keep this session.
+void tell_failure(GameKeeping& k, const std::string& message) {
+  k.failed = true;
+  tell(message);
+}
+
 #ifdef __EMSCRIPTEN__
 // A page keeps its files in the browser's storage: the folder it runs in.
 std::string base_directory(const char*, const char*) {
@@ -85,8 +91,8 @@ void load_settings(GameKeeping& k, Settings* settings) {
       k.settings_writable = true;
       return;
     case KEPT_FILE_UNREADABLE:
-      tell("Cannot read the settings " + k.settings_path + ": " + reason +
-           "; the game starts with its own\n");
+      tell_failure(k, "Cannot read the settings " + k.settings_path + ": " + reason +
+                          "; the game starts with its own\n");
       return;
     case KEPT_FILE_READ:
       break;
@@ -123,6 +129,7 @@ std::string keeping_default_settings_path() {
 void keeping_start(Game& g) {
   GameKeeping& k = game_keeping();
   k.offered = false;
+  k.failed = false;
   k.table.clear();
   k.scores_usable = false;
   k.settings_writable = false;
@@ -156,6 +163,7 @@ void keeping_start(Game& g) {
     const HallOfFameOutcome outcome =
         hall_of_fame_load(k.scores_path, vexlo_session_start_time(), &k.table);
     k.scores_usable = outcome.usable;
+    if (!outcome.usable) k.failed = true;
     tell(outcome.message);
     show_table(g, k.table);
   }
@@ -177,7 +185,7 @@ void keeping_after_event(Game& g) {
                               &reason)) {
     // Said once: every later change would fail the same way.
     k.settings_writable = false;
-    tell("Cannot write the settings " + k.settings_path + ": " + reason + "\n");
+    tell_failure(k, "Cannot write the settings " + k.settings_path + ": " + reason + "\n");
     return;
   }
   k.settings_written = now;
@@ -209,6 +217,7 @@ void keeping_game_over(Game& g) {
   if (!hall_of_fame_insert(trial, entry)) return;
   const HallOfFameOutcome outcome = hall_of_fame_record(k.scores_path, entry.date, entry, &k.table);
   if (!outcome.usable) k.scores_usable = false;
+  if (!outcome.usable) k.failed = true;
   tell(outcome.message);
   show_table(g, k.table);
 }

@@ -31,6 +31,9 @@ struct GameKeeping {
   bool muted_for_session = false;
   int32_t kept_sound = 1;
   std::vector<std::string> settings_unknown;
+  // A kept file could not be read or written this session (the game went on without it): a
+  // headless run ends with a failure's status.
+  bool failed = false;
 };
 
 // Set up by the program before game_main; game_main keeps it for the run.

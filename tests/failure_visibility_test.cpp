@@ -196,30 +196,37 @@ struct KeptFailure {
   bool scores;            // the file is the hall of fame's (else the settings')
   const char* content;    // nullptr: a directory stands where the file should be
   const char* message;    // %s is the file's path
+  int status;             // of the headless run: a file the game cannot keep fails it
   off_t sparse_size = 0;  // with no content: a sparse file of this size instead
 };
 
 const KeptFailure KEPT_FAILURES[] = {
     {"DamagedHighScores", true, "zanto-korvelim hall of fa",
      "The high scores %s were damaged; kept as %s.damaged-19700101-001257, the table starts "
-     "empty\n"},
+     "empty\n",
+     RUN_EXIT_OK},
     {"DamagedHighScoreEntry", true, "zanto-korvelim hall of fame 1\nentry\npoints 12",
      "The high scores %s had an entry damaged; kept as %s.damaged-19700101-001257, the other "
-     "scores stay\n"},
+     "scores stay\n",
+     RUN_EXIT_OK},
     {"NewerHighScores", true, "zanto-korvelim hall of fame 7\n",
      "The high scores %s were kept by a newer version of the game; scores are not kept this "
-     "session\n"},
+     "session\n",
+     RUN_EXIT_WRITE_FAILED},
     {"UnreadableHighScores", true, nullptr,
-     "Cannot read the high scores %s: Is a directory; scores are not kept this session\n"},
+     "Cannot read the high scores %s: Is a directory; scores are not kept this session\n",
+     RUN_EXIT_WRITE_FAILED},
     {"HighScoresLargerThanTenEntriesAtTheCap", true, nullptr,
      "Cannot read the high scores %s: larger than the 168493056 bytes it may hold; scores are not "
      "kept this session\n",
-     off_t{4} << 30},
+     RUN_EXIT_WRITE_FAILED, off_t{4} << 30},
     {"UnreadableSettings", false, nullptr,
-     "Cannot read the settings %s: Is a directory; the game starts with its own\n"},
+     "Cannot read the settings %s: Is a directory; the game starts with its own\n",
+     RUN_EXIT_WRITE_FAILED},
     {"SettingsLineThatCannotBeRead", false, "night = on\ndifficulty = brutal\n",
      "The settings %s have lines the game cannot read (line 2: difficulty = brutal); those "
-     "settings start as the game's own\n"},
+     "settings start as the game's own\n",
+     RUN_EXIT_OK},
 };
 
 void PrintTo(const KeptFailure& c, std::ostream* out) {
@@ -250,7 +257,7 @@ TEST_P(KeptFailureShown, IsInTheTextWindowPictureOnce) {
   ::testing::internal::CaptureStderr();
   const int status = replay_run(options, &error);
   const std::string err = ::testing::internal::GetCapturedStderr();
-  ASSERT_EQ(status, RUN_EXIT_OK) << error;
+  EXPECT_EQ(status, c.status) << error;
 
   // The picture the kit paints of exactly these two messages: the failure, and the normal end of
   // the script.

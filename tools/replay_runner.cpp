@@ -25,6 +25,8 @@ int replay_run(const RunOptions& options, std::string* error) {
   game_main(nullptr, nullptr, choices.c_str(), 1);
   vexlo_run_end();
   if (!files.finish(error)) return RUN_EXIT_WRITE_FAILED;
+  // A kept file the game could not read or write fails the run too; the game said why.
+  if (keeping.failed && files.stop_status() == RUN_EXIT_OK) return RUN_EXIT_WRITE_FAILED;
   // A run that stopped where nobody asked says so.
   if (files.stop_status() != RUN_EXIT_OK) *error = files.stop_message();
   return files.stop_status();

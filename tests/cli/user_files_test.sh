@@ -172,7 +172,9 @@ truncate -s 4G "$work/huge/scores"
 [ -n "${ASAN_OPTIONS:-}" ] || (ulimit -v 3000000 && exec "$replay" --time 5 --script "$script" --scores "$work/huge/scores" \
   --text-png "$work/huge.png") >"$work/out" 2>&1
 status=$?
-[ "$status" -eq 0 ] || fail "a 4 GB sparse table: exit $status, $(head -c 300 "$work/out")"
+# Refused with its one line, and the run fails for it: the scores were not kept.
+[ -n "${ASAN_OPTIONS:-}" ] || [ "$status" -eq 1 ] ||
+  fail "a 4 GB sparse table: exit $status, $(head -c 300 "$work/out")"
 [ "$(stat -c %s "$work/huge/scores")" = 4294967296 ] || fail "the 4 GB table was changed"
 
 finish "user files test passed"
