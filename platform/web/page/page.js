@@ -70,11 +70,14 @@
 
   const params = new URLSearchParams(location.search);
   // The program's command line: what the browser's reduced-motion setting asks for, then each
-  // ?arg= of the address, in order.
+  // ?arg= of the address, in order, then --daily for ?daily.
   const programArguments = [];
   const reducedMotion = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
   if (reducedMotion) programArguments.push(...(Module.zkReducedMotionArguments || []));
-  for (const argument of params.getAll('arg')) {
+  // ?daily is the address a player shares for the day's city: the game's own --daily.
+  const addressArguments = params.getAll('arg');
+  if (params.has('daily')) addressArguments.push('--daily');
+  for (const argument of addressArguments) {
     if (!programArguments.includes(argument)) programArguments.push(argument);
   }
   Module.arguments = programArguments;
