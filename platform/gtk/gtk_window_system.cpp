@@ -94,6 +94,8 @@ struct GtkWindowSystem final : WindowSystem {
   bool fullscreen = false;
   // Whether one of the two windows has the focus, as last told to the kit.
   bool focused = true;
+  // The timeout that tells the kit the focus left both windows, if it still has by then.
+  guint focus_lost_source = 0;
   GtkWidget* text_window = nullptr;
   GtkWidget* text_area = nullptr;
   int32_t client_width = 0;  // from create_windows
@@ -640,17 +642,44 @@ gboolean on_text_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
-// The program has the focus while either of its windows has it; a move from one to the other
-// may pass through neither, which halts and runs a halted animation at once.
+bool either_window_active(const GtkWindowSystem* system) {
+  for (GtkWidget* window : {system->graphics_window, system->text_window}) {
+    if (window != nullptr && gtk_window_is_active(GTK_WINDOW(window))) return true;
+  }
+  return false;
+}
+
+// How long the focus may be in neither window before the program has lost it.
+constexpr guint FOCUS_LOST_GRACE_MS = 250;
+
+gboolean on_focus_lost(gpointer data) {
+  GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
+  system->focus_lost_source = 0;
+  if (system->focused && !either_window_active(system)) {
+    system->focused = false;
+    queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_FOCUS, 0);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// The program has the focus while either of its windows has it. A move from one to the other
+// passes through neither (the one loses the focus before the other gains it, under a window
+// manager a millisecond apart, with the events read between), so a loss is told only when
+// neither window is active a while later, after the events waiting: else the keys held would be
+// let go and the background halt would halt and run again.
 void on_active_changed(GObject*, GParamSpec*, gpointer data) {
   GtkWindowSystem* system = static_cast<GtkWindowSystem*>(data);
-  bool focused = false;
-  for (GtkWidget* window : {system->graphics_window, system->text_window}) {
-    if (window != nullptr && gtk_window_is_active(GTK_WINDOW(window))) focused = true;
+  if (!either_window_active(system)) {
+    if (system->focused && system->focus_lost_source == 0)
+      system->focus_lost_source =
+          g_timeout_add_full(G_PRIORITY_LOW, FOCUS_LOST_GRACE_MS, on_focus_lost, system, nullptr);
+    return;
   }
-  if (focused == system->focused) return;
-  system->focused = focused;
-  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_FOCUS, focused ? 1 : 0);
+  if (system->focus_lost_source != 0) g_source_remove(system->focus_lost_source);
+  system->focus_lost_source = 0;
+  if (system->focused) return;
+  system->focused = true;
+  queue_message(system, PLATFORM_WINDOW_GRAPHICS, PLATFORM_MSG_FOCUS, 1);
 }
 
 // Fullscreen however it came (F11 or the window manager): the area takes the whole window, the
@@ -750,6 +779,7 @@ void copy_into(cairo_surface_t* target, const Surface& source) {
 GtkWindowSystem::~GtkWindowSystem() {
   if (open_system == this) open_system = nullptr;
   disarm_timer();
+  if (focus_lost_source != 0) g_source_remove(focus_lost_source);
   for (GtkWidget* window : {graphics_window, text_window}) {
     if (window == nullptr) continue;
     g_signal_handlers_disconnect_by_data(window, this);
