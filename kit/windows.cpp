@@ -12,6 +12,7 @@
 #include "kit/session_record.h"
 #include "kit/vexlo_state.h"
 #include "kit/window_sizes.h"
+#include "platform/font.h"
 #include "platform/run_channel.h"
 #include "platform/run_options.h"
 #include "platform/sound_device.h"
@@ -265,6 +266,9 @@ int vexlo_startup(void* /*instance*/, void* /*previous_instance*/, const char* /
 
   surface_init(vexlo_state.picture, VEXLO_PICTURE_WIDTH, VEXLO_PICTURE_HEIGHT, 0);
   ws->show_windows();
+  // Opened here rather than at the first text call, which would otherwise take ten milliseconds
+  // or more; what it passed over is still told at that call.
+  font_load(FONT_FACE_KIT);
 
   // The size the window reports once it is shown sets the origin.
   int32_t width = 0;

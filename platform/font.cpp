@@ -448,6 +448,10 @@ bool font_available(FontFace face) {
   return library() != nullptr && loaded_face(face).face != nullptr;
 }
 
+void font_load(FontFace face) {
+  if (library() != nullptr) loaded_face(face);
+}
+
 const char* font_pattern_family(FontFace face) {
   return face == FONT_FACE_FIXED ? FONT_FIXED_FAMILY : FONT_KIT_FAMILY;
 }

@@ -69,6 +69,10 @@ std::string font_family_name(FontFace face);
 
 // Whether a face could be loaded for the FontFace; without one, text draws nothing.
 bool font_available(FontFace face);
+// Looks up and opens the face now (tens of milliseconds of fontconfig and FreeType), so that the
+// first text drawn in it need not; the files passed over are still kept for
+// font_take_unusable_files.
+void font_load(FontFace face);
 
 // The family name a FontFace asks for.
 const char* font_pattern_family(FontFace face);
