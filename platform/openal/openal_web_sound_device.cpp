@@ -25,6 +25,29 @@ EM_JS(void, js_sound_opened, (), {
   }
 });
 
+// Emscripten's OpenAL feeds and follows its sources on a 25 ms timer that never rests, 40 wakeups
+// a second of a still page; here it runs only while a source plays, and stops with the last.
+// clang-format off
+EM_JS(void, js_sound_follow, (int playing), {
+  const ctx = AL.currentCtx;
+  if (!ctx) return;
+  if (!playing) {
+    clearInterval(ctx.interval);
+    ctx.interval = null;
+    return;
+  }
+  if (ctx.interval) return;
+  ctx.interval = setInterval(function() {
+    AL.scheduleContextAudio(ctx);
+    for (var id in ctx.sources) {
+      if (ctx.sources[id].state === 0x1012 /* AL_PLAYING */) return;
+    }
+    clearInterval(ctx.interval);
+    ctx.interval = null;
+  }, AL.QUEUE_INTERVAL);
+});
+// clang-format on
+
 // Whether the page's audio context plays: until the first click or key it holds every sound
 // started, and would play them all at once then.
 // clang-format off
@@ -73,6 +96,7 @@ class WebSoundDevice final : public SoundDevice {
                  static_cast<ALsizei>(samples_.size() * sizeof(int16_t)), SOUND_SAMPLE_RATE);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[slot]));
     alSourcePlay(source);
+    js_sound_follow(1);
   }
 
   bool take_failure(std::string* reason) override {
@@ -105,6 +129,7 @@ class WebSoundDevice final : public SoundDevice {
     }
     for (ALuint source : sources_) alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     open_ = true;
+    js_sound_follow(0);
     js_sound_opened();
   }
 
