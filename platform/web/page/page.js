@@ -513,7 +513,8 @@
   const zk = {
     inputWanted: 0, // the kit's VEXLO_INPUT_* bits
     wakeups: 0, // times the wait resumed (input or a tick): a halted page adds none
-    presents: 0,
+    presents: 0, // frames the program showed, an empty one too
+    canvasPuts: 0, // pixels put on a canvas: a still page adds none
     saves: 0,
     scale: 1,
     menuMnemonic: null,
@@ -622,6 +623,7 @@
       if (width > 0 && height > 0) {
         const image = new ImageData(new Uint8ClampedArray(rgba), width, height);
         canvas.getContext('2d').putImageData(image, x, y);
+        zk.canvasPuts++;
       }
       if (which === WINDOW_GRAPHICS) {
         zk.presents++;
