@@ -2,29 +2,23 @@
 // for the same UTC day, and a page without it keeps the city of its own second.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { TIME, click, launch, openPage, picture, readPng, replayPicture, servePage, titlePicture, until, untilPicture } from './fixture.mjs';
+import { TIME, click, openPage, picture, readPng, replayPicture, until, untilPicture, startSession } from './fixture.mjs';
 
+let session;
 let served;
 let browser;
 let work;
 let title;
 
 before(async () => {
-  served = await servePage();
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-daily-'));
-  browser = await launch(path.join(work, 'profile'));
-  title = titlePicture(work);
+  session = await startSession('zk-web-daily-');
+  ({ served, browser, work, title } = session);
 });
 
-after(async () => {
-  await browser.close();
-  await served.stop();
-  fs.rmSync(work, { recursive: true, force: true });
-});
+after(() => session.stop());
 
 // The lower city: its buildings stand still while the first aircraft cross the sky above them.
 const CITY_ROWS = [320, 440];

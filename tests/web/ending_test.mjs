@@ -1,30 +1,22 @@
 // However the game ends (its title's QUIT, File > Quit, the Run menu's Quit, the page's close
 // button), the page says so and offers one button to play again; the close button asks first.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { click, ctrl, launch, openPage, servePage, titlePicture, untilPicture, until } from './fixture.mjs';
+import { click, ctrl, openPage, untilPicture, until, startSession } from './fixture.mjs';
 
+let session;
 let served;
 let browser;
 let work;
 let title;
 
 before(async () => {
-  served = await servePage();
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-ending-'));
-  browser = await launch(path.join(work, 'profile'));
-  title = titlePicture(work);
+  session = await startSession('zk-web-ending-');
+  ({ served, browser, work, title } = session);
 });
 
-after(async () => {
-  await browser.close();
-  await served.stop();
-  fs.rmSync(work, { recursive: true, force: true });
-});
+after(() => session.stop());
 
 const shownEnd = async (page) => {
   await page.waitForFunction(() => Module.zk.ended && !document.getElementById('ended').hidden, { timeout: 10000 });

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
@@ -134,4 +135,19 @@ export function titlePicture(work) {
   fs.writeFileSync(path.join(work, 'title.scr'), 'VEXLO_PERIODIC(120);\n');
   replayPicture(['--script', path.join(work, 'title.scr'), '--png', path.join(work, 'title.png')]);
   return readPng(path.join(work, 'title.png'));
+}
+
+// What a test file shares: the served page, a browser with a profile of its own in a new work
+// folder, and the title's picture; stop() closes and removes them.
+export async function startSession(prefix) {
+  const served = await servePage();
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  const browser = await launch(path.join(work, 'profile'));
+  const title = titlePicture(work);
+  const stop = async () => {
+    await browser.close();
+    await served.stop();
+    fs.rmSync(work, { recursive: true, force: true });
+  };
+  return { served, browser, work, title, stop };
 }

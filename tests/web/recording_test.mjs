@@ -3,32 +3,23 @@
 // back. The page keeps them with ordinary permissions.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import {
-  click, ctrl, differingPixels, launch, openPage, picture, readPng, replayPicture, servePage, titlePicture,
-  until, untilPicture,
-} from './fixture.mjs';
+import { click, ctrl, differingPixels, openPage, picture, readPng, replayPicture, until, untilPicture, startSession } from './fixture.mjs';
 
+let session;
 let served;
 let browser;
 let work;
 let title;
 
 before(async () => {
-  served = await servePage();
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-recording-'));
-  browser = await launch(path.join(work, 'profile'));
-  title = titlePicture(work);
+  session = await startSession('zk-web-recording-');
+  ({ served, browser, work, title } = session);
 });
 
-after(async () => {
-  await browser.close();
-  await served.stop();
-  fs.rmSync(work, { recursive: true, force: true });
-});
+after(() => session.stop());
 
 const exists = (page, file) => page.evaluate((f) => FS.analyzePath(f).exists, file);
 const presents = (page) => page.evaluate(() => Module.zk.presents);

@@ -1,30 +1,22 @@
 // A page with nothing moving (the standing title, a halted game) puts nothing on its canvases
 // and keeps the main thread nearly idle, while the title's ticks still arrive.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { TIME, ctrl, launch, servePage, started, titlePicture, untilPicture } from './fixture.mjs';
+import { TIME, ctrl, started, untilPicture, startSession } from './fixture.mjs';
 
+let session;
 let served;
 let browser;
 let work;
 let title;
 
 before(async () => {
-  served = await servePage();
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-still-'));
-  browser = await launch(path.join(work, 'profile'));
-  title = titlePicture(work);
+  session = await startSession('zk-web-still-');
+  ({ served, browser, work, title } = session);
 });
 
-after(async () => {
-  await browser.close();
-  await served.stop();
-  fs.rmSync(work, { recursive: true, force: true });
-});
+after(() => session.stop());
 
 // The page with every timer callback of its own and of its libraries counted, before any of
 // its scripts runs.

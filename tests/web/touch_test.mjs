@@ -2,30 +2,22 @@
 // second finger fires while the first holds a truck's button; the pause button types P; the
 // title's PLAY GAME answers a tap. What touch records is the classic script's lines.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { ctrl, launch, openPage, picture, pointOf, servePage, titlePicture, untilPicture, until, differingPixels } from './fixture.mjs';
+import { ctrl, openPage, picture, pointOf, untilPicture, until, differingPixels, startSession } from './fixture.mjs';
 
+let session;
 let served;
 let browser;
 let work;
 let title;
 
 before(async () => {
-  served = await servePage();
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'zk-web-touch-'));
-  browser = await launch(path.join(work, 'profile'));
-  title = titlePicture(work);
+  session = await startSession('zk-web-touch-');
+  ({ served, browser, work, title } = session);
 });
 
-after(async () => {
-  await browser.close();
-  await served.stop();
-  fs.rmSync(work, { recursive: true, force: true });
-});
+after(() => session.stop());
 
 const PHONE = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
