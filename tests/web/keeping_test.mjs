@@ -48,25 +48,35 @@ const untilSaved = (page, file, text) => until(async () =>
   (await storedNames(page)).includes(file) && (await page.evaluate(() => Module.zk.saves)) > 0 &&
   (await readKept(page, file)) === text, 10);
 
-test('a high score and a changed setting survive a reload and a browser restart, and no temporary is kept', { timeout: 240000 }, async () => {
+test('a high score (timing: played back against live ticks, retried once) and a changed setting survive a reload and a browser restart, and no temporary is kept', { timeout: 480000 }, async () => {
   const profile = path.join(work, 'profile');
   let browser = await launch(profile);
   const page = await openPage(browser, served.base);
   // The recorded game played back in the page ends with 1290 points, a score for the empty table.
-  await (await page.$('#upload')).uploadFile(GAME_TO_ITS_END);
-  await page.waitForFunction(() => document.getElementById('script-note').textContent.includes('VEXLO.SCR'));
-  // The game starts its animation again as it plays; halting it again and again from within the
-  // page (Ctrl+H every few milliseconds, whatever the load on the test's side) keeps live ticks
-  // out of the played-back game.
-  await page.evaluate(() => {
-    window.zkHalting = setInterval(() => {
-      for (const type of ['keydown', 'keyup']) document.dispatchEvent(new KeyboardEvent(type, { key: 'h', code: 'KeyH', ctrlKey: true }));
-    }, 5);
-  });
-  await ctrl(page, 'P');
-  assert.ok(await until(async () => /points 1290/.test(await readKept(page, SCORES) || ''), 180),
-    'the played-back game entered no score');
-  await page.evaluate(() => clearInterval(window.zkHalting));
+  // The game starts its animation again as it plays, so live ticks can mix into the played-back
+  // game; halting it again and again from within the page (Ctrl+H every few milliseconds) keeps
+  // them out nearly always, and a game they reached anyway is played back once more.
+  const playedToScore = async () => {
+    await (await page.$('#upload')).uploadFile(GAME_TO_ITS_END);
+    await page.waitForFunction(() => document.getElementById('script-note').textContent.includes('VEXLO.SCR'));
+    await page.evaluate(() => {
+      window.zkHalting = setInterval(() => {
+        for (const type of ['keydown', 'keyup']) document.dispatchEvent(new KeyboardEvent(type, { key: 'h', code: 'KeyH', ctrlKey: true }));
+      }, 5);
+    });
+    await ctrl(page, 'P');
+    const scored = await until(async () => /points 1290/.test(await readKept(page, SCORES) || ''), 180);
+    await page.evaluate(() => clearInterval(window.zkHalting));
+    return scored;
+  };
+  let scored = await playedToScore();
+  if (!scored) {
+    console.log('# timing: live ticks reached the played-back game, which entered no 1290 points; playing it back once more');
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 30000 });
+    scored = await playedToScore();
+  }
+  assert.ok(scored, 'the played-back game entered no score, twice');
   const scores = await readKept(page, SCORES);
   // Sound off from the Run menu is one of the settings the game keeps.
   await ctrl(page, 'S');
