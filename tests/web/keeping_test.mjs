@@ -51,56 +51,59 @@ const untilSaved = (page, file, text) => until(async () =>
 test('a high score (timing: played back against live ticks, retried once) and a changed setting survive a reload and a browser restart, and no temporary is kept', { timeout: 480000 }, async () => {
   const profile = path.join(work, 'profile');
   let browser = await launch(profile);
-  const page = await openPage(browser, served.base);
-  // The recorded game played back in the page ends with 1290 points, a score for the empty table.
-  // The game starts its animation again as it plays, so live ticks can mix into the played-back
-  // game; halting it again and again from within the page (Ctrl+H every few milliseconds) keeps
-  // them out nearly always, and a game they reached anyway is played back once more.
-  const playedToScore = async () => {
-    await (await page.$('#upload')).uploadFile(GAME_TO_ITS_END);
-    await page.waitForFunction(() => document.getElementById('script-note').textContent.includes('VEXLO.SCR'));
-    await page.evaluate(() => {
-      window.zkHalting = setInterval(() => {
-        for (const type of ['keydown', 'keyup']) document.dispatchEvent(new KeyboardEvent(type, { key: 'h', code: 'KeyH', ctrlKey: true }));
-      }, 5);
-    });
-    await ctrl(page, 'P');
-    const scored = await until(async () => /points 1290/.test(await readKept(page, SCORES) || ''), 180);
-    await page.evaluate(() => clearInterval(window.zkHalting));
-    return scored;
-  };
-  let scored = await playedToScore();
-  if (!scored) {
-    console.log('# timing: live ticks reached the played-back game, which entered no 1290 points; playing it back once more');
+  try {
+    const page = await openPage(browser, served.base);
+    // The recorded game played back in the page ends with 1290 points, a score for the empty table.
+    // The game starts its animation again as it plays, so live ticks can mix into the played-back
+    // game; halting it again and again from within the page (Ctrl+H every few milliseconds) keeps
+    // them out nearly always, and a game they reached anyway is played back once more.
+    const playedToScore = async () => {
+      await (await page.$('#upload')).uploadFile(GAME_TO_ITS_END);
+      await page.waitForFunction(() => document.getElementById('script-note').textContent.includes('VEXLO.SCR'));
+      await page.evaluate(() => {
+        window.zkHalting = setInterval(() => {
+          for (const type of ['keydown', 'keyup']) document.dispatchEvent(new KeyboardEvent(type, { key: 'h', code: 'KeyH', ctrlKey: true }));
+        }, 5);
+      });
+      await ctrl(page, 'P');
+      const scored = await until(async () => /points 1290/.test(await readKept(page, SCORES) || ''), 180);
+      await page.evaluate(() => clearInterval(window.zkHalting));
+      return scored;
+    };
+    let scored = await playedToScore();
+    if (!scored) {
+      console.log('# timing: live ticks reached the played-back game, which entered no 1290 points; playing it back once more');
+      await page.reload();
+      await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 30000 });
+      scored = await playedToScore();
+    }
+    assert.ok(scored, 'the played-back game entered no score, twice');
+    const scores = await readKept(page, SCORES);
+    // Sound off from the Run menu is one of the settings the game keeps.
+    await ctrl(page, 'S');
+    assert.ok(await until(async () => /sound = off/.test(await readKept(page, SETTINGS) || ''), 10), 'the game wrote no settings');
+    const settings = await readKept(page, SETTINGS);
+    assert.ok(await untilSaved(page, SCORES, scores), 'the scores were never saved to the browser\'s storage');
+    assert.ok(await untilSaved(page, SETTINGS, settings), 'the settings were never saved to the browser\'s storage');
+    const names = await storedNames(page);
+    assert.deepEqual(names.filter((name) => /\.[A-Za-z0-9]{6}$/.test(name)), [], `a temporary was kept: ${names}`);
+
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 30000 });
-    scored = await playedToScore();
+    assert.equal(await readKept(page, SCORES), scores, 'the hall of fame is gone after a reload');
+    assert.equal(await readKept(page, SETTINGS), settings, 'the settings are gone after a reload');
+    // The game read them back: it starts with sound off.
+    assert.equal(await page.$eval('#menu li[data-id="10"]', (item) => item.getAttribute('aria-checked')), 'false',
+      'the reloaded game did not take its kept settings');
+    await browser.close();
+
+    browser = await launch(profile);
+    const again = await openPage(browser, served.base);
+    assert.equal(await readKept(again, SCORES), scores, 'the hall of fame is gone after the browser restarted');
+    assert.equal(await readKept(again, SETTINGS), settings, 'the settings are gone after the browser restarted');
+  } finally {
+    await browser.close();
   }
-  assert.ok(scored, 'the played-back game entered no score, twice');
-  const scores = await readKept(page, SCORES);
-  // Sound off from the Run menu is one of the settings the game keeps.
-  await ctrl(page, 'S');
-  assert.ok(await until(async () => /sound = off/.test(await readKept(page, SETTINGS) || ''), 10), 'the game wrote no settings');
-  const settings = await readKept(page, SETTINGS);
-  assert.ok(await untilSaved(page, SCORES, scores), 'the scores were never saved to the browser\'s storage');
-  assert.ok(await untilSaved(page, SETTINGS, settings), 'the settings were never saved to the browser\'s storage');
-  const names = await storedNames(page);
-  assert.deepEqual(names.filter((name) => /\.[A-Za-z0-9]{6}$/.test(name)), [], `a temporary was kept: ${names}`);
-
-  await page.reload();
-  await page.waitForFunction(() => window.Module && Module.zk && Module.zk.firstFrameMs !== null, { timeout: 30000 });
-  assert.equal(await readKept(page, SCORES), scores, 'the hall of fame is gone after a reload');
-  assert.equal(await readKept(page, SETTINGS), settings, 'the settings are gone after a reload');
-  // The game read them back: it starts with sound off.
-  assert.equal(await page.$eval('#menu li[data-id="10"]', (item) => item.getAttribute('aria-checked')), 'false',
-    'the reloaded game did not take its kept settings');
-  await browser.close();
-
-  browser = await launch(profile);
-  const again = await openPage(browser, served.base);
-  assert.equal(await readKept(again, SCORES), scores, 'the hall of fame is gone after the browser restarted');
-  assert.equal(await readKept(again, SETTINGS), settings, 'the settings are gone after the browser restarted');
-  await browser.close();
 });
 
 test('a file the program removes stays removed after a reload', { timeout: 60000 }, async () => {
