@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/user_file.h"
 #include "platform/run_options.h"
 #include "platform/run_sink.h"
+#include "platform/user_file.h"
 
 class RunFiles final : public RunSink {
  public:
